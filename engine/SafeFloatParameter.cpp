@@ -1,0 +1,33 @@
+#include "engine/SafeFloatParameter.h"
+
+#include <cmath>
+
+namespace
+{
+juce::AudioParameterFloatAttributes attributesFor (juce::String (*valueToText) (float, int))
+{
+    juce::AudioParameterFloatAttributes attributes;
+    return valueToText != nullptr ? attributes.withStringFromValueFunction (valueToText) : attributes;
+}
+} // namespace
+
+SafeFloatParameter::SafeFloatParameter (const juce::ParameterID& id,
+                                        const juce::String& name,
+                                        juce::NormalisableRange<float> range,
+                                        float defaultValue,
+                                        juce::String (*valueToText) (float, int),
+                                        TextToValue textToValueToUse)
+    : juce::AudioParameterFloat (id, name, range, defaultValue, attributesFor (valueToText)),
+      textToValue (textToValueToUse)
+{
+}
+
+float SafeFloatParameter::getValueForText (const juce::String& text) const
+{
+    // "inf" or "1e99" would pin the value to an end of the range, "nan" would poison it.
+    const double number = text.getDoubleValue();
+    const float value = textToValue != nullptr ? textToValue (text) : text.getFloatValue();
+    if (! std::isfinite (number) || ! std::isfinite (value))
+        return static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
+    return convertTo0to1 (value);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Reading and writing the processor state: the parameter tree as XML inside the
+// framework's "VC2!" binary block.
+class StateBlock
+{
+public:
+    static void write (const juce::ValueTree& state, juce::MemoryBlock& dest);
+
+    // The tree held by a block, or an invalid tree when any check fails: too short,
+    // wrong magic, a length of zero or below, text that is not XML, nested deeper
+    // than a state ever is, or a root other than rootType (letter case aside).
+    static juce::ValueTree read (const void* data, int sizeInBytes, const juce::Identifier& rootType);
+
+    // A saved state is two levels deep; anything far deeper is refused before
+    // parsing, because the XML parser recurses once per level.
+    static constexpr int maxNestingDepth = 32;
+};

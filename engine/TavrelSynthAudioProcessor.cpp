@@ -1,0 +1,93 @@
+#include "engine/TavrelSynthAudioProcessor.h"
+
+#include "engine/ParameterLayout.h"
+#include "engine/StateBlock.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier stateType { "Parameters" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+} // namespace
+
+TavrelSynthAudioProcessor::TavrelSynthAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      waveFiles (WaveformFolder::scan (WaveformFolder::getDefaultDirectory())),
+      apvts (*this, nullptr, stateType, createParameterLayout())
+{
+    for (const auto& child : apvts.state)
+        apvts.addParameterListener (child[idProperty].toString(), this);
+}
+
+TavrelSynthAudioProcessor::~TavrelSynthAudioProcessor()
+{
+    for (const auto& child : apvts.state)
+        apvts.removeParameterListener (child[idProperty].toString(), this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout TavrelSynthAudioProcessor::createParameterLayout() const
+{
+    return ParameterLayout::create (WaveformFolder::choiceNames (waveFiles));
+}
+
+void TavrelSynthAudioProcessor::prepareToPlay (double, int samplesPerBlock)
+{
+    scopeBuffer.prepare (getTotalNumOutputChannels(), samplesPerBlock);
+}
+
+void TavrelSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    scopeBuffer.publish (buffer);
+}
+
+juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void TavrelSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    StateBlock::write (apvts.copyState(), destData);
+}
+
+void TavrelSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto loaded = StateBlock::read (data, sizeInBytes, stateType);
+    if (! loaded.isValid())
+        return;
+
+    keepValuesFinite (loaded);
+    apvts.replaceState (loaded);
+}
+
+void TavrelSynthAudioProcessor::keepValuesFinite (juce::ValueTree& loaded) const
+{
+    for (auto child : loaded)
+    {
+        if (! child.hasProperty (valueProperty) || std::isfinite ((double) child[valueProperty]))
+            continue;
+
+        if (auto* current = apvts.getRawParameterValue (child[idProperty].toString()))
+            child.setProperty (valueProperty, current->load(), nullptr);
+        else
+            child.removeProperty (valueProperty, nullptr);
+    }
+}
+
+bool TavrelSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TavrelSynthAudioProcessor();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/OutputSnapshot.h"
+#include "engine/WaveformFolder.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+class TavrelSynthAudioProcessor : public juce::AudioProcessor,
+                                  public juce::AudioProcessorValueTreeState::Listener,
+                                  public juce::ValueTree::Listener
+{
+public:
+    TavrelSynthAudioProcessor();
+    ~TavrelSynthAudioProcessor() override;
+
+    const juce::String getName() const override { return "TavrelSynth"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool supportsMPE() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String&, float) override {}
+
+    // The waves of the one folder scan this processor made; OSCkTYPE choice i is wave i.
+    const std::vector<WaveformFile>& getWaveFiles() const noexcept { return waveFiles; }
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
+
+private:
+    const std::vector<WaveformFile> waveFiles;
+
+public:
+    juce::AudioProcessorValueTreeState apvts;
+    OutputSnapshot scopeBuffer;
+
+private:
+    // Replaces non-finite "value" properties so a damaged state cannot poison a parameter.
+    void keepValuesFinite (juce::ValueTree& loaded) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelSynthAudioProcessor)
+};

@@ -1,0 +1,127 @@
+// Writes the default single-cycle waves: additive, band-limited, 1024 samples each.
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+
+namespace
+{
+constexpr int tableSize = 1024;
+constexpr int highestHarmonic = 128;
+
+// Amplitude and phase (in cycles) of harmonic n.
+struct Partial
+{
+    double amplitude = 0.0, phase = 0.0;
+};
+using Recipe = std::function<Partial (int)>;
+
+struct Wave
+{
+    const char* folder;
+    const char* name;
+    Recipe recipe;
+};
+
+// Lanczos sigma tames the ringing that a hard harmonic cut-off leaves at edges.
+double sigma (int n)
+{
+    const double x = juce::MathConstants<double>::pi * n / (highestHarmonic + 1);
+    return std::sin (x) / x;
+}
+
+std::vector<float> synthesise (const Recipe& recipe)
+{
+    std::vector<double> table (tableSize, 0.0);
+    for (int n = 1; n <= highestHarmonic; ++n)
+    {
+        const auto partial = recipe (n);
+        if (partial.amplitude == 0.0)
+            continue;
+        const double a = partial.amplitude * sigma (n);
+        for (int i = 0; i < tableSize; ++i)
+            table[(size_t) i] += a * std::sin (juce::MathConstants<double>::twoPi * (n * (double) i / tableSize + partial.phase));
+    }
+
+    double peak = 0.0;
+    for (double s : table)
+        peak = std::max (peak, std::abs (s));
+
+    std::vector<float> out (tableSize);
+    for (int i = 0; i < tableSize; ++i)
+        out[(size_t) i] = (float) (peak > 0.0 ? table[(size_t) i] / peak : 0.0);
+    return out;
+}
+
+Partial pulse (int n, double width)
+{
+    // Fourier series of a pulse of the given duty cycle, as cosines shifted to sines.
+    return { std::sin (juce::MathConstants<double>::pi * n * width) / n, 0.25 };
+}
+
+const std::vector<Wave>& waves()
+{
+    static const std::vector<Wave> list {
+        { "Basic", "Sine", [] (int n) { return Partial { n == 1 ? 1.0 : 0.0 }; } },
+        { "Basic", "Triangle", [] (int n) { return Partial { n % 2 ? 1.0 / (n * n) : 0.0, ((n - 1) / 2) % 2 ? 0.5 : 0.0 }; } },
+        { "Basic", "Saw", [] (int n) { return Partial { 1.0 / n, n % 2 ? 0.0 : 0.5 }; } },
+        { "Basic", "Square", [] (int n) { return Partial { n % 2 ? 1.0 / n : 0.0 }; } },
+        { "Basic", "Pulse_25", [] (int n) { return pulse (n, 0.25); } },
+        { "Basic", "Pulse_12", [] (int n) { return pulse (n, 0.125); } },
+        { "Rich", "Soft_Saw", [] (int n) { return Partial { std::pow (n, -1.6), n % 2 ? 0.0 : 0.5 }; } },
+        { "Rich", "Organ", [] (int n) {
+              switch (n) { case 1: return Partial { 1.0 }; case 2: return Partial { 0.7 }; case 3: return Partial { 0.5 };
+                           case 4: return Partial { 0.35 }; case 6: return Partial { 0.25 }; case 8: return Partial { 0.2 };
+                           default: return Partial {}; } } },
+        { "Rich", "Vowel_A", [] (int n) {
+              // Two formant bumps near harmonics 7 and 12 over a falling slope.
+              const double f1 = std::exp (-0.5 * std::pow ((n - 7) / 2.0, 2.0));
+              const double f2 = 0.6 * std::exp (-0.5 * std::pow ((n - 12) / 2.5, 2.0));
+              return Partial { (0.3 / n + f1 + f2) / std::sqrt ((double) n), 0.0 }; } },
+        { "Rich", "Hollow_Square", [] (int n) { return Partial { n % 2 ? 1.0 / n : 0.0, n % 4 == 3 ? 0.25 : 0.0 }; } },
+        { "Rich", "Glass", [] (int n) { return Partial { (n == 1 || n == 5 || n == 9 || n == 14) ? 1.0 / std::sqrt ((double) n) : 0.0 }; } },
+    };
+    return list;
+}
+
+bool writeWave (const juce::File& file, const std::vector<float>& samples)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 44100.0, 1, 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+
+    const float* channels[] = { samples.data() };
+    return writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: TavrelWaveGenerator <waveform folder>\n";
+        return 2;
+    }
+
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1])));
+    for (const auto& wave : waves())
+    {
+        const auto folder = root.getChildFile (wave.folder);
+        const auto file = folder.getChildFile (juce::String (wave.name) + ".wav");
+        if (! folder.createDirectory() || ! writeWave (file, synthesise (wave.recipe)))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+    std::cout << "wrote " << waves().size() << " waves to " << root.getFullPathName() << "\n";
+    return 0;
+}
