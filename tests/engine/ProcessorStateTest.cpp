@@ -94,8 +94,7 @@ TEST_F (ProcessorState, MalformedBlocksChangeNothing)
     cases.push_back ({ "other root", blockWithText ("<Settings><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Settings>") });
     cases.push_back ({ "cut short", blockWithText (xml.substring (0, 60), xml.length()) });
 
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i) deep << "<a>";
+    const auto deep = juce::String::repeatedString ("<a>", 100000);
     cases.push_back ({ "deeply nested", blockWithText ("<Parameters>" + deep + "</Parameters>") });
 
     for (auto& [name, block] : cases)
