@@ -1,7 +1,6 @@
 #include "SynthTestRig.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <complex>
 
 namespace SynthTest
@@ -24,27 +23,6 @@ std::vector<float> sawCycle()
     return wave;
 }
 
-WaveFolder::WaveFolder (const std::vector<std::vector<float>>& waves)
-{
-    directory = juce::File::createTempFile ("waves");
-    const auto sub = directory.getChildFile ("Test");
-    sub.createDirectory();
-
-    juce::WavAudioFormat format;
-    for (size_t w = 0; w < waves.size(); ++w)
-    {
-        auto stream = sub.getChildFile ("wave" + juce::String ((int) w) + ".wav").createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 48000.0, 1, 32, {}, 0));
-        jassert (writer != nullptr);
-        stream.release();
-        const float* data = waves[w].data();
-        juce::AudioBuffer<float> buffer (const_cast<float**> (&data), 1, (int) waves[w].size());
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-}
-
-WaveFolder::~WaveFolder() { directory.deleteRecursively(); }
-
 //==============================================================================
 Rig::Rig (double rate, int block, std::vector<std::vector<float>> waves)
     : sampleRate (rate), blockSize (block)
@@ -52,8 +30,9 @@ Rig::Rig (double rate, int block, std::vector<std::vector<float>> waves)
     if (waves.empty())
         waves = { sineCycle(), sawCycle() };
 
-    folder = std::make_unique<WaveFolder> (waves);
-    ::setenv ("TAVREL_WAVEFORM_DIR", folder->getDirectory().getFullPathName().toRawUTF8(), 1);
+    folder = std::make_unique<WaveformFixture>();
+    for (size_t w = 0; w < waves.size(); ++w)
+        folder->addWave ("Test", "wave" + juce::String ((int) w) + ".wav", waves[w]);
     proc = std::make_unique<TavrelSynthAudioProcessor>();
     rendered.setSize (proc->getTotalNumOutputChannels(), 0);
 }
@@ -61,7 +40,6 @@ Rig::Rig (double rate, int block, std::vector<std::vector<float>> waves)
 Rig::~Rig()
 {
     proc.reset();
-    ::unsetenv ("TAVREL_WAVEFORM_DIR");
 }
 
 juce::RangedAudioParameter& Rig::parameter (const juce::String& id)

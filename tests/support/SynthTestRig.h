@@ -4,6 +4,7 @@
 // sample positions and the rendered output kept whole, plus the measurements the
 // engine tests make on it.
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "support/WaveformFixture.h"
 
 #include <memory>
 #include <vector>
@@ -16,24 +17,11 @@ constexpr int tableSize = 1024;
 std::vector<float> sineCycle (int harmonic = 1);
 std::vector<float> sawCycle();
 
-// A temporary waveform folder with one sub-folder holding the given waves, in order,
-// as 32-bit WAV files named wave0.wav, wave1.wav...; it is what TAVREL_WAVEFORM_DIR
-// names while the rig's processor is built.
-class WaveFolder
-{
-public:
-    explicit WaveFolder (const std::vector<std::vector<float>>& waves);
-    ~WaveFolder();
-    const juce::File& getDirectory() const noexcept { return directory; }
-
-private:
-    juce::File directory;
-};
-
 class Rig
 {
 public:
-    // Waves 0 and 1 are a sine and a saw unless others are given.
+    // Waves 0 and 1 (one sub-folder, files wave0.wav, wave1.wav...) are a sine and a
+    // saw unless others are given.
     explicit Rig (double sampleRate = 48000.0, int blockSize = 512, std::vector<std::vector<float>> waves = {});
     ~Rig();
 
@@ -63,7 +51,7 @@ public:
     int blockSize;
 
 private:
-    std::unique_ptr<WaveFolder> folder;
+    std::unique_ptr<WaveformFixture> folder;
     std::unique_ptr<TavrelSynthAudioProcessor> proc;
     juce::MidiMessageSequence pending;
     juce::AudioBuffer<float> rendered;
