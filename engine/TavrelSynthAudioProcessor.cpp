@@ -63,11 +63,11 @@ void TavrelSynthAudioProcessor::setStateInformation (const void* data, int sizeI
     if (! loaded.isValid())
         return;
 
-    keepValuesFinite (loaded);
+    completeLoadedState (loaded);
     apvts.replaceState (loaded);
 }
 
-void TavrelSynthAudioProcessor::keepValuesFinite (juce::ValueTree& loaded) const
+void TavrelSynthAudioProcessor::completeLoadedState (juce::ValueTree& loaded) const
 {
     for (auto child : loaded)
     {
@@ -78,6 +78,14 @@ void TavrelSynthAudioProcessor::keepValuesFinite (juce::ValueTree& loaded) const
             child.setProperty (valueProperty, current->load(), nullptr);
         else
             child.removeProperty (valueProperty, nullptr);
+    }
+
+    // The framework would reset a parameter that the block leaves out to its default.
+    for (const auto& child : apvts.state)
+    {
+        const auto id = child[idProperty].toString();
+        if (! loaded.getChildWithProperty (idProperty, id).isValid())
+            loaded.appendChild (juce::ValueTree (child.getType(), { { idProperty, id }, { valueProperty, apvts.getRawParameterValue (id)->load() } }), nullptr);
     }
 }
 

@@ -57,8 +57,9 @@ public:
     OutputSnapshot scopeBuffer;
 
 private:
-    // Replaces non-finite "value" properties so a damaged state cannot poison a parameter.
-    void keepValuesFinite (juce::ValueTree& loaded) const;
+    // Non-finite values keep the current value, and so does a parameter the block
+    // leaves out, so a damaged or partial state cannot poison or reset one.
+    void completeLoadedState (juce::ValueTree& loaded) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelSynthAudioProcessor)
 };

@@ -14,13 +14,13 @@ pid=$(pgrep -P "$runner" -f "$(basename "$app")" || pgrep -f "^$app" | head -n 1
 if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
     echo "the application is not running after five seconds"; cat "$home/log"; exit 1
 fi
-kill -TERM "$pid"
+kill -INT "$pid" # JUCE quits its message loop on SIGINT
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 if kill -0 "$pid" 2>/dev/null; then
     echo "the application did not quit"; kill -KILL "$pid"; exit 1
 fi
 wait "$runner"; status=$?
-cat "$home/log"
+grep -v "BadAtom" "$home/log"
 if grep -qE "JUCE Assertion failure|Leaked objects" "$home/log"; then exit 1; fi
 echo "exit status $status"
 exit "$status"

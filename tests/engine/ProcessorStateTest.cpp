@@ -1,0 +1,144 @@
+#include "engine/TavrelSynthAudioProcessor.h"
+#include "support/WaveformFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ProcessorState : public ::testing::Test
+{
+    WaveformFixture fixture;
+    TavrelSynthAudioProcessor processor;
+
+    std::vector<float> values()
+    {
+        std::vector<float> v;
+        for (auto* p : processor.getParameters())
+            v.push_back (p->getValue());
+        return v;
+    }
+
+    void changeEveryParameter()
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.13f : 0.87f);
+    }
+
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void load (const juce::MemoryBlock& block) { processor.setStateInformation (block.getData(), (int) block.getSize()); }
+
+    static juce::MemoryBlock blockWithText (const juce::String& text, juce::int64 declaredLength = -1)
+    {
+        juce::MemoryBlock block;
+        const auto utf8 = text.toStdString();
+        block.append ("VC2!", 4);
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (declaredLength >= 0 ? declaredLength : (juce::int64) utf8.size()));
+        block.append (&length, 4);
+        block.append (utf8.data(), utf8.size());
+        block.append ("", 1);
+        return block;
+    }
+};
+} // namespace
+
+TEST_F (ProcessorState, BlockLayoutHoldsEveryParameterOnOneLine)
+{
+    const auto block = save();
+    const auto* bytes = static_cast<const char*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 81);
+    EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("id"), "ENV1ATTACK");
+    EXPECT_EQ (xml->getChildByAttribute ("id", "OSC1BYPASS")->getDoubleAttribute ("value"), 1.0);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "OSC2BYPASS")->getDoubleAttribute ("value"), 0.0);
+}
+
+TEST_F (ProcessorState, RoundTripRestoresDefaults)
+{
+    const auto defaults = values();
+    const auto block = save();
+    changeEveryParameter();
+    ASSERT_NE (values(), defaults);
+    load (block);
+    EXPECT_EQ (values(), defaults);
+}
+
+TEST_F (ProcessorState, MalformedBlocksChangeNothing)
+{
+    const auto good = save();
+    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Parameters>";
+
+    std::vector<std::pair<const char*, juce::MemoryBlock>> cases;
+    cases.push_back ({ "empty", {} });
+    cases.push_back ({ "eight bytes", juce::MemoryBlock (good.getData(), 8) });
+    auto badMagic = good;
+    static_cast<char*> (badMagic.getData())[3] = '?';
+    cases.push_back ({ "bad magic", badMagic });
+    cases.push_back ({ "zero length", blockWithText (xml, 0) });
+    cases.push_back ({ "negative length", blockWithText (xml, 0x80000010LL) });
+    cases.push_back ({ "not xml", blockWithText ("this is not xml at all") });
+    cases.push_back ({ "other root", blockWithText ("<Settings><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Settings>") });
+    cases.push_back ({ "cut short", blockWithText (xml.substring (0, 60), xml.length()) });
+
+    const auto deep = juce::String::repeatedString ("<a>", 100000);
+    cases.push_back ({ "deeply nested", blockWithText ("<Parameters>" + deep + "</Parameters>") });
+
+    for (auto& [name, block] : cases)
+    {
+        SCOPED_TRACE (name);
+        changeEveryParameter();
+        const auto before = values();
+        load (block);
+        EXPECT_EQ (values(), before);
+    }
+}
+
+TEST_F (ProcessorState, PartialAndOddBlocks)
+{
+    auto* decay = processor.apvts.getParameter ("ENV1DECAY");
+    const auto raw = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+
+    changeEveryParameter();
+    const float decayBefore = decay->getValue();
+
+    // Lower-case root, one stored value, one PARAM without value, one unknown id; length past the end.
+    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/>"
+                             "<PARAM id=\"FILTER1CUTOFF\"/><PARAM id=\"NOSUCHPARAM\" value=\"3\"/></parameters>";
+    load (blockWithText (xml, xml.length() + 500));
+
+    EXPECT_FLOAT_EQ (raw ("ENV1ATTACK"), 1.5f);
+    EXPECT_FLOAT_EQ (raw ("FILTER1CUTOFF"), 500.0f);
+    EXPECT_FLOAT_EQ (decay->getValue(), decayBefore);
+    EXPECT_EQ (processor.apvts.state.getType().toString(), "parameters");
+}
+
+TEST_F (ProcessorState, NonFiniteValuesAreIgnored)
+{
+    changeEveryParameter();
+    const auto before = values();
+    const juce::String xml = "<Parameters><PARAM id=\"ENV1ATTACK\" value=\"nan\"/><PARAM id=\"FILTER1CUTOFF\" value=\"inf\"/>"
+                             "<PARAM id=\"OSC1SEMI\" value=\"-inf\"/><PARAM id=\"GHOST\" value=\"nan\"/></Parameters>";
+    load (blockWithText (xml));
+    EXPECT_EQ (values(), before);
+    for (auto* p : processor.getParameters())
+        EXPECT_TRUE (std::isfinite (p->getValue()));
+
+    // The next save writes the kept values, not the damaged ones.
+    const auto saved = save();
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (saved.getData()) + 8));
+    EXPECT_FALSE (text.contains ("\"nan\"") || text.contains ("inf\""));
+}

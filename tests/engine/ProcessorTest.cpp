@@ -1,0 +1,140 @@
+#include "engine/TavrelSynthAudioProcessor.h"
+#include "support/WaveformFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+struct Processor : public ::testing::Test
+{
+    WaveformFixture fixture;
+    TavrelSynthAudioProcessor processor;
+};
+} // namespace
+
+TEST_F (Processor, DeclaresItsBusesAndMidi)
+{
+    EXPECT_EQ (processor.getName(), "TavrelSynth");
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.producesMidi());
+    EXPECT_TRUE (processor.supportsMPE());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (3), "");
+}
+
+TEST_F (Processor, AcceptsMonoAndStereoOutputsOnly)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    for (auto set : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    {
+        layout.outputBuses = { set };
+        EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
+    }
+    for (auto set : { juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::disabled() })
+    {
+        layout.outputBuses = { set };
+        EXPECT_FALSE (processor.checkBusesLayoutSupported (layout));
+    }
+
+    layout.outputBuses = { juce::AudioChannelSet::mono() };
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 1);
+}
+
+TEST_F (Processor, ClearsTheBlockLeavesMidiAndPublishesTheSnapshot)
+{
+    juce::AudioBuffer<float> snapshot;
+    EXPECT_FALSE (processor.scopeBuffer.copyLatest (snapshot));
+    EXPECT_EQ (snapshot.getNumChannels(), 0);
+
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.7f, 256);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 3);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 9000), 10);
+    const juce::MidiBuffer original (midi);
+
+    processor.processBlock (block, midi);
+
+    EXPECT_EQ (block.getMagnitude (0, 256), 0.0f) << "no voice sounds yet, so the block is silence";
+    ASSERT_EQ (midi.getNumEvents(), original.getNumEvents());
+    for (auto a = midi.begin(), b = original.begin(); a != midi.end(); ++a, ++b)
+    {
+        EXPECT_EQ ((*a).samplePosition, (*b).samplePosition);
+        EXPECT_EQ ((*a).getMessage().getDescription(), (*b).getMessage().getDescription());
+    }
+
+    ASSERT_TRUE (processor.scopeBuffer.copyLatest (snapshot));
+    EXPECT_EQ (snapshot.getNumChannels(), 2);
+    EXPECT_EQ (snapshot.getNumSamples(), 256);
+}
+
+TEST (OutputSnapshot, KeepsTheNewestBlockAndCutsOversizedOnes)
+{
+    OutputSnapshot snapshot;
+    snapshot.prepare (2, 64);
+    juce::AudioBuffer<float> block (2, 100), copy;
+
+    for (float level : { 0.1f, 0.2f, 0.3f })
+    {
+        block.setSize (2, level < 0.25f ? 32 : 100, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), level + ch, block.getNumSamples());
+        snapshot.publish (block);
+    }
+
+    ASSERT_TRUE (snapshot.copyLatest (copy));
+    EXPECT_EQ (copy.getNumSamples(), 64) << "a block longer than announced is cut, never allocated";
+    EXPECT_FLOAT_EQ (copy.getSample (0, 63), 0.3f);
+    EXPECT_FLOAT_EQ (copy.getSample (1, 0), 1.3f);
+
+    // Without a new block the reader keeps the last one.
+    ASSERT_TRUE (snapshot.copyLatest (copy));
+    EXPECT_FLOAT_EQ (copy.getSample (0, 0), 0.3f);
+}
+
+TEST (OutputSnapshot, ReaderNeverSeesATornBlock)
+{
+    OutputSnapshot snapshot;
+    snapshot.prepare (1, 512);
+    std::atomic<bool> done { false };
+
+    std::thread writer ([&] {
+        juce::AudioBuffer<float> block (1, 512);
+        for (int i = 1; i <= 20000; ++i)
+        {
+            juce::FloatVectorOperations::fill (block.getWritePointer (0), (float) i, 512);
+            snapshot.publish (block);
+        }
+        done = true;
+    });
+
+    juce::AudioBuffer<float> copy;
+    int torn = 0, reads = 0;
+    float last = 0.0f;
+    bool wentBack = false;
+    while (! done)
+    {
+        if (! snapshot.copyLatest (copy))
+            continue;
+        ++reads;
+        const auto range = juce::FloatVectorOperations::findMinAndMax (copy.getReadPointer (0), copy.getNumSamples());
+        torn += range.getStart() != range.getEnd();
+        wentBack |= range.getStart() < last;
+        last = range.getStart();
+    }
+    writer.join();
+
+    EXPECT_GT (reads, 0);
+    EXPECT_EQ (torn, 0);
+    EXPECT_FALSE (wentBack);
+}
