@@ -3,8 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A pill-shaped on/off switch whose knob slides between "Uni" (off) and "Bi" (on).
-class AnimatedToggleSlider : public juce::Button,
-                             private juce::Timer
+class AnimatedToggleSlider : public juce::Button, private juce::Timer
 {
 public:
     AnimatedToggleSlider();

@@ -2,10 +2,7 @@
 
 #include "editor/Palette.h"
 
-int ComponentUtils::titleGapWidth (const juce::String& title)
-{
-    return (int) std::ceil (juce::Font().getStringWidthFloat (title)) + 2;
-}
+int ComponentUtils::titleGapWidth (const juce::String& title) { return (int)std::ceil (juce::Font().getStringWidthFloat (title)) + 2; }
 
 juce::Rectangle<int> ComponentUtils::titleBox (juce::Rectangle<int> bounds, const juce::String& title)
 {
@@ -24,7 +21,7 @@ juce::Path ComponentUtils::framePath (juce::Rectangle<int> bounds, const juce::S
     const auto cx = x + bounds.getWidth() / 2;
     const auto right = x + bounds.getWidth();
     const auto bottom = y + bounds.getHeight();
-    auto f = [] (int v) { return (float) v; };
+    auto f = [] (int v) { return (float)v; };
     constexpr float r = 4.0f;
 
     juce::Path p;
@@ -47,10 +44,10 @@ void ComponentUtils::drawSectionFrame (juce::Graphics& g, juce::Rectangle<int> b
     const juce::PathStrokeType thin (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const juce::PathStrokeType glow (6.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
-    g.setColour (Palette::outline.withAlpha ((juce::uint8) 242));
+    g.setColour (Palette::outline.withAlpha ((juce::uint8)242));
     g.drawText (title, titleBox (bounds, title), juce::Justification::centred, true);
     g.strokePath (path, thin);
 
-    g.setColour (Palette::outline.withAlpha ((juce::uint8) 64));
+    g.setColour (Palette::outline.withAlpha ((juce::uint8)64));
     g.strokePath (path, glow);
 }

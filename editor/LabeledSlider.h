@@ -6,8 +6,7 @@
 
 // The rotary knob of every panel: name below the knob, swapped for the value
 // while the pointer is over the widget; optional tooltip, right-click menu and hue shift.
-class LabeledSlider : public juce::Component,
-                      public juce::SettableTooltipClient
+class LabeledSlider : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit LabeledSlider (const juce::String& name);

@@ -8,21 +8,27 @@ using namespace EditorTestSupport;
 
 TEST (Palette, ConstantsAndColourTable)
 {
-    struct PaletteCase { juce::Colour colour; juce::uint32 argb; };
+    struct PaletteCase
+    {
+        juce::Colour colour;
+        juce::uint32 argb;
+    };
     const PaletteCase palette[] = {
-        { Palette::outline, 0xff354558 },          { Palette::panelBackground, 0xff9ac95d },
-        { Palette::highlight, 0xffc5e063 },        { Palette::accent, 0xff488b49 },
-        { Palette::lightText, 0xffdfe3d1 },        { Palette::sliderBackground, 0xff6eb257 },
-        { Palette::darkText, 0xff3d3847 },         { Palette::windowBackground, 0xff322643 },
-        { Palette::popupBackground, 0xff2a5161 },  { Palette::editorBackground, 0xff507255 },
-        { Palette::displayText, 0xfffdbd77 },
+        { Palette::outline, 0xff354558 },          { Palette::panelBackground, 0xff9ac95d },  { Palette::highlight, 0xffc5e063 },
+        { Palette::accent, 0xff488b49 },           { Palette::lightText, 0xffdfe3d1 },        { Palette::sliderBackground, 0xff6eb257 },
+        { Palette::darkText, 0xff3d3847 },         { Palette::windowBackground, 0xff322643 }, { Palette::popupBackground, 0xff2a5161 },
+        { Palette::editorBackground, 0xff507255 }, { Palette::displayText, 0xfffdbd77 },
     };
     for (const auto& c : palette)
         EXPECT_EQ (c.colour.getARGB(), c.argb);
 
     using namespace juce;
     CustomLookAndFeel lf;
-    struct TableCase { int id; Colour expected; };
+    struct TableCase
+    {
+        int id;
+        Colour expected;
+    };
     const TableCase table[] = {
         { Slider::backgroundColourId, Palette::sliderBackground },
         { Slider::trackColourId, Palette::outline },
@@ -77,7 +83,11 @@ TEST (CustomLookAndFeel, EmbeddedFontIsTheDefaultSansSerifFace)
 TEST (CustomLookAndFeel, ThumbRadiusIsAThirdOfTheCrossSideLimitedToNine)
 {
     CustomLookAndFeel lf;
-    struct Case { juce::Slider::SliderStyle style; int w, h, expected; };
+    struct Case
+    {
+        juce::Slider::SliderStyle style;
+        int w, h, expected;
+    };
     const Case cases[] = {
         { juce::Slider::LinearHorizontal, 200, 40, 9 }, // 13 by the formula
         { juce::Slider::LinearHorizontal, 200, 20, 6 },
@@ -118,7 +128,7 @@ TEST (CustomLookAndFeel, PowerToggleDrawsRingAndBar)
 
     toggle.setToggleState (false, juce::dontSendNotification);
     const auto off = render (toggle).getPixelAt (4, 10);
-    EXPECT_LT (channelDistance (off.withAlpha ((juce::uint8) 255), juce::Colours::black), 10);
+    EXPECT_LT (channelDistance (off.withAlpha ((juce::uint8)255), juce::Colours::black), 10);
     toggle.setLookAndFeel (nullptr);
 }
 
@@ -126,7 +136,10 @@ namespace
 {
 // Paints a 100x100 knob and tells whether the value arc lights the left and right
 // points of the arc circle at +-0.4 pi from the top.
-struct ArcProbe { bool left, right; };
+struct ArcProbe
+{
+    bool left, right;
+};
 
 ArcProbe probeValueArc (double minimum, juce::var mod, double value, bool enabled)
 {
@@ -135,7 +148,7 @@ ArcProbe probeValueArc (double minimum, juce::var mod, double value, bool enable
     s.setLookAndFeel (&lf);
     s.setRange (minimum, 1.0);
     s.setValue (value, juce::dontSendNotification);
-    if (! mod.isVoid())
+    if (!mod.isVoid())
         s.getProperties().set ("MOD", mod);
     s.setEnabled (enabled);
     s.setSize (100, 100);
@@ -147,8 +160,8 @@ ArcProbe probeValueArc (double minimum, juce::var mod, double value, bool enable
     const auto a = 0.4f * juce::MathConstants<float>::pi;
     auto lit = [&] (float angle)
     {
-        const auto px = image.getPixelAt (juce::roundToInt (50.0f + radius * std::sin (angle)),
-                                          juce::roundToInt (50.0f - radius * std::cos (angle)));
+        const auto px =
+            image.getPixelAt (juce::roundToInt (50.0f + radius * std::sin (angle)), juce::roundToInt (50.0f - radius * std::cos (angle)));
         return channelDistance (px, Palette::lightText) < channelDistance (px, Palette::outline);
     };
     return { lit (-a), lit (a) };
@@ -157,7 +170,15 @@ ArcProbe probeValueArc (double minimum, juce::var mod, double value, bool enable
 
 TEST (CustomLookAndFeel, RotaryValueArc)
 {
-    struct Case { const char* what; double minimum; juce::var mod; double value; bool enabled; bool left, right; };
+    struct Case
+    {
+        const char* what;
+        double minimum;
+        juce::var mod;
+        double value;
+        bool enabled;
+        bool left, right;
+    };
     const Case cases[] = {
         { "bipolar, MOD 0 runs left of the top", -1.0, 0.0, 0.0, true, true, false },
         { "bipolar, MOD 1 runs right of the top", -1.0, 1.0, 0.0, true, false, true },
@@ -208,7 +229,7 @@ TEST (CustomLookAndFeel, TinyAndEmptyControlsPaintWithoutFailing)
         for (auto size : { 1, 5, 12, 19, 60 })
         {
             c->setSize (size, size);
-            (void) render (*c);
+            (void)render (*c);
         }
         c->setLookAndFeel (nullptr);
     }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // Small helpers for the headless editor tests.
 namespace EditorTestSupport
 {
-inline juce::Image render (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
+inline juce::Image render (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
 
 // Writes a PNG of the component into the build tree so that a person can look at it.
 inline void writeSnapshot (juce::Component& c, const juce::String& name)
@@ -27,8 +24,8 @@ inline void writeSnapshot (juce::Component& c, const juce::String& name)
 
 inline int channelDistance (juce::Colour a, juce::Colour b)
 {
-    return std::abs ((int) a.getRed() - (int) b.getRed()) + std::abs ((int) a.getGreen() - (int) b.getGreen())
-           + std::abs ((int) a.getBlue() - (int) b.getBlue()) + std::abs ((int) a.getAlpha() - (int) b.getAlpha());
+    return std::abs ((int)a.getRed() - (int)b.getRed()) + std::abs ((int)a.getGreen() - (int)b.getGreen()) +
+           std::abs ((int)a.getBlue() - (int)b.getBlue()) + std::abs ((int)a.getAlpha() - (int)b.getAlpha());
 }
 
 inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos,
@@ -36,8 +33,7 @@ inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    return { source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-             &c, &c, now, pos, now, 1, false };
+    return { source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1, false };
 }
 
 // Installs a look-and-feel as the desktop default for a test, so that texts use its typeface.
