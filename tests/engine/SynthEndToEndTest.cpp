@@ -434,3 +434,39 @@ TEST (SynthEndToEnd, DrawnTableWithANonFiniteSampleIsIgnored)
     rig.render (second / 4);
     EXPECT_NEAR (peak (rig.channel (0, second / 8, second / 4)), 0.075, 0.075 * 0.01);
 }
+
+TEST (SynthEndToEnd, NoteDimensionsAndModulationEnvelopesDriveTheirRoutes)
+{
+    // Each source routed at depth 0.5 to the pan: the pan then equals the source
+    // value s, so the left channel carries (1 - s) and the right (1 + s) times 0.075.
+    struct Case
+    {
+        const char* name;
+        ModulationSource source;
+        juce::MidiMessage message;
+        double expected;
+    };
+    const Case cases[] = {
+        { "timbre at rest", ModulationSource::mpeTimbre, juce::MidiMessage::controllerEvent (2, 1, 0), 8192.0 / 16383.0 },
+        { "timbre up", ModulationSource::mpeTimbre, juce::MidiMessage::controllerEvent (2, 74, 127), 1.0 },
+        { "pressure", ModulationSource::mpePressure, juce::MidiMessage::channelPressureChange (2, 32), 4096.0 / 16383.0 },
+        { "bend", ModulationSource::mpePitchbend, juce::MidiMessage::pitchWheel (2, 12288), 12288.0 / 16383.0 },
+        { "strike", ModulationSource::mpeStrike, juce::MidiMessage::controllerEvent (2, 1, 0), velocityLevel (127) },
+        { "mod envelope 1", ModulationSource::modEnvelope1, juce::MidiMessage::controllerEvent (2, 1, 0), 1.0 },
+        { "mod envelope 3", ModulationSource::modEnvelope3, juce::MidiMessage::controllerEvent (2, 1, 0), 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.synth().modulationMatrix.setDepth (&rig.parameter ("OSC1PAN"), c.source, 0.5f);
+        rig.noteOn (2, 69, 127, 0);
+        rig.add (c.message, 64);
+        rig.render (second / 4);
+
+        // The pressure also sets the level: compare the channels with each other.
+        const double left = peak (rig.channel (0, second / 8, second / 4));
+        const double right = peak (rig.channel (1, second / 8, second / 4));
+        EXPECT_NEAR ((right - left) / (right + left), c.expected, 0.01) << c.name;
+    }
+}
