@@ -315,7 +315,7 @@ void SynthVoice::updateLFOs (int numSamples)
         p.offset = 0.0f;
         p.depth = getModulatedValue (record.depth, true);
         p.pulseWidth = 0.5f;
-        p.bipolar = getParameterValue (record.polarity) != 0.0f;
+        p.bipolar = isSwitchedOn (record.polarity);
         lfo.parameters = p;
     }
 }
@@ -332,7 +332,7 @@ void SynthVoice::updateOscillators (double pitch)
         updateOscillatorTable (k);
 
         oscillator.pitch = (float) ((double) detune + pitch + (double) semi);
-        oscillator.isEnabled = record.bypass->getValue() != 0.0f;
+        oscillator.isEnabled = isSwitchedOn (record.bypass);
         oscillator.pan = getModulatedValue (record.pan, true);
         oscillator.gain = juce::Decibels::decibelsToGain (getModulatedValue (record.gain, true));
         oscillator.numUnisonVoices = juce::jlimit (1, WavetableOscillator::unisonBankSize / 2, (int) getModulatedValue (record.unisonVoices, true));
@@ -374,7 +374,7 @@ void SynthVoice::updateOscillatorTable (int index)
 void SynthVoice::updateFilter()
 {
     const auto& record = *synth.filterParameters.front();
-    filterEnabled = record.bypass->getValue() != 0.0f;
+    filterEnabled = isSwitchedOn (record.bypass);
     filter.setEnabled (filterEnabled);
     filter.setCutoffFrequencyHz (getModulatedValue (record.cutoff, true));
     filter.setResonance (getModulatedValue (record.resonance, true));
@@ -414,6 +414,13 @@ float SynthVoice::getModulatedValue (juce::RangedAudioParameter* parameter, bool
 float SynthVoice::getParameterValue (const juce::RangedAudioParameter* parameter)
 {
     return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+bool SynthVoice::isSwitchedOn (const juce::RangedAudioParameter* parameter)
+{
+    // As the switch itself reads its value: a host may set any normalised value, and
+    // 0.3 must be off here too, not merely "not 0".
+    return getParameterValue (parameter) >= 0.5f;
 }
 
 //==============================================================================

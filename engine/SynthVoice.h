@@ -51,6 +51,9 @@ public:
     // The parameter's own value, unmodulated, in its units.
     static float getParameterValue (const juce::RangedAudioParameter* parameter);
 
+    // A switch (OSCkBYPASS, FILTER1BYPASS, LFOkPOLARITY) as the parameter itself reads it.
+    static bool isSwitchedOn (const juce::RangedAudioParameter* parameter);
+
     // Message thread: band 0 of the table oscillator oscillatorIndex plays from, one
     // channel of 1024 samples (silence when it has none).
     juce::AudioBuffer<float> getOscillatorWavetable (int oscillatorIndex) const;

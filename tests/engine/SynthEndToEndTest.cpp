@@ -470,3 +470,52 @@ TEST (SynthEndToEnd, NoteDimensionsAndModulationEnvelopesDriveTheirRoutes)
         EXPECT_NEAR ((right - left) / (right + left), c.expected, 0.01) << c.name;
     }
 }
+
+TEST (SynthEndToEnd, EveryVoiceParameterIsAudible)
+{
+    // Four oscillators, the filter, every LFO and modulation envelope routed, a note
+    // that is released: moving any one parameter of the voices changes the output.
+    const auto play = [] (bool unison, const juce::String& changedId) {
+        Rig rig;
+        auto& matrix = rig.synth().modulationMatrix;
+        for (int k = 1; k <= 4; ++k)
+        {
+            const auto id = [k] (const char* name) { return makeParameterId (name, k); };
+            rig.set (id ("OSC1BYPASS"), 1.0f);
+            rig.set (id ("OSC1SEMI"), 7.0f * (float) (k - 1));
+            rig.set (id ("OSC1UNISONVOICES"), unison ? 2.0f : 1.0f);
+            rig.set (id ("OSC1UNISONDETUNE"), unison ? 0.2f : 0.0f);
+            rig.set (id ("ENV1SUSTAIN"), 0.5f);
+            matrix.setDepth (&rig.parameter (id ("OSC1GAIN")), (ModulationSource) (k - 1), 0.2f);
+            if (k > 1)
+                matrix.setDepth (&rig.parameter (makeParameterId ("OSC1SEMI", k - 1)), (ModulationSource) (toIndex (ModulationSource::modEnvelope1) + k - 2), 0.1f);
+        }
+        rig.set ("FILTER1BYPASS", 1.0f);
+        rig.set ("FILTER1CUTOFF", 2000.0f);
+
+        if (changedId.isNotEmpty())
+        {
+            auto& p = rig.parameter (changedId);
+            p.setValueNotifyingHost (p.getValue() < 0.5f ? 0.8f : 0.2f);
+        }
+
+        rig.noteOn (2, 57, 100, 0);
+        rig.noteOff (2, 57, second / 5);
+        rig.render (second / 2);
+        return std::vector<float> (rig.output().getReadPointer (0), rig.output().getReadPointer (0) + second / 2);
+    };
+
+    const std::vector<float> base[] = { play (false, {}), play (true, {}) };
+
+    Rig layout;
+    for (auto* parameter : layout.processor().getParameters())
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID;
+        if (id.startsWith ("FILTER2") || id == "MPEON")
+            continue;
+
+        // The pan acts on single copies, detune and spread on unison copies.
+        const bool unison = id.contains ("UNISONDETUNE") || id.contains ("UNISONSPREAD");
+        EXPECT_NE (play (unison, id), base[unison ? 1 : 0]) << id;
+    }
+}
