@@ -9,9 +9,16 @@ constexpr std::uint32_t fractionMask (int bits) { return (std::uint32_t (1) << b
 
 void UnisonVoice::setNote (float noteNumber) noexcept
 {
+    // Most chunks repeat the last note; a NaN never compares equal and is redone.
+    if (noteNumber == lastNote && sampleRate == lastSampleRate)
+        return;
+
+    lastNote = noteNumber;
+    lastSampleRate = sampleRate;
     const float fromA = noteNumber - 69.0f;
-    frequency = (float) (440.0 * std::pow (2.0, (double) fromA / 12.0));
+    frequency = (float) (440.0 * std::exp2 ((double) fromA / 12.0));
     currentBand = WavetableSet::chooseBand (frequency, sampleRate);
+    increment = currentBand >= 0 ? phaseIncrement() : 0;
 }
 
 float UnisonVoice::getPhase() const noexcept
@@ -23,11 +30,15 @@ std::uint32_t UnisonVoice::phaseIncrement() const noexcept
 {
     // Whole table turns change nothing, so only the remainder is kept; the fixed-point
     // conversion is then in range however far above the audible range the note lies.
-    const double samplesPerOutput = (double) tableSize * (double) frequency / (double) sampleRate;
-    if (! std::isfinite (samplesPerOutput))
-        return 0;
-    const double withinTable = samplesPerOutput - (double) tableSize * std::floor (samplesPerOutput / tableSize);
-    return (std::uint32_t) (std::uint64_t) std::llround (withinTable * (double) (std::uint64_t (1) << fractionBits));
+    double samplesPerOutput = (double) tableSize * (double) frequency / (double) sampleRate;
+    if (! (samplesPerOutput >= 0.0 && samplesPerOutput < (double) tableSize))
+    {
+        if (! std::isfinite (samplesPerOutput))
+            return 0;
+        samplesPerOutput -= (double) tableSize * std::floor (samplesPerOutput / tableSize);
+    }
+    constexpr double scale = (double) (std::uint64_t (1) << fractionBits);
+    return (std::uint32_t) (std::uint64_t) (samplesPerOutput * scale + 0.5);
 }
 
 void UnisonVoice::render (float* destination, int numSamples) noexcept
@@ -36,7 +47,6 @@ void UnisonVoice::render (float* destination, int numSamples) noexcept
     if (table == nullptr || numSamples <= 0)
         return;
 
-    const auto increment = phaseIncrement();
     constexpr auto mask = fractionMask (fractionBits);
     constexpr float fractionScale = 1.0f / (float) (std::uint64_t (1) << fractionBits);
     auto position = phase;
@@ -44,8 +54,9 @@ void UnisonVoice::render (float* destination, int numSamples) noexcept
     // Branch-free: the guard sample after the table's end stands for sample 0.
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto index = position >> fractionBits;
-        const float frac = (float) (position & mask) * fractionScale;
+        // Signed 32-bit values: both fit, and they convert and index without widening.
+        const auto index = (std::int32_t) (position >> fractionBits);
+        const float frac = (float) (std::int32_t) (position & mask) * fractionScale;
         const float cur = table[index];
         const float next = table[index + 1];
         destination[i] += (cur + (next - cur) * frac) * gain;
@@ -57,8 +68,7 @@ void UnisonVoice::render (float* destination, int numSamples) noexcept
 
 void UnisonVoice::render (juce::AudioBuffer<float>& target, int numSamples) noexcept
 {
-    if (target.getNumChannels() == 0)
-        return;
+    numSamples = juce::jmin (numSamples, target.getNumSamples());
 
     const auto start = phase;
     for (int channel = 0; channel < target.getNumChannels(); ++channel)

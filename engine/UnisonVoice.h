@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <limits>
 
 // One table-reading oscillator: plays the band of its table set that suits its note.
 // It owns no tables; switching waves is a pointer switch, safe on the audio thread
@@ -19,7 +20,8 @@ public:
     const WavetableSet* getTableSet() const noexcept { return tableSet; }
 
     // Sets the frequency from a fractional note number and chooses the band for it
-    // (and for sampleRate). A non-finite note or frequency plays silence.
+    // (and for sampleRate). A non-finite note or frequency plays silence. Call it
+    // after any change of sampleRate and before rendering.
     void setNote (float noteNumber) noexcept;
 
     // Adds numSamples samples into every channel of target, from its sample 0.
@@ -48,6 +50,9 @@ private:
 
     const WavetableSet* tableSet = nullptr;
     std::uint32_t phase = 0;
+    std::uint32_t increment = 0;
     float frequency = 0.0f;
-    int currentBand = 0;
+    int currentBand = -1; // silent until the first note
+    float lastNote = std::numeric_limits<float>::quiet_NaN();
+    float lastSampleRate = 0.0f;
 };

@@ -25,10 +25,11 @@ void WavetableOscillator::setSampleRate (float newSampleRate) noexcept
 
 void WavetableOscillator::render (juce::AudioBuffer<float>& voiceBuffer, int numSamples) noexcept
 {
-    if (! isEnabled || numSamples <= 0)
+    jassert (voiceBuffer.getNumChannels() >= 2 && numSamples <= voiceBuffer.getNumSamples());
+    numSamples = juce::jmin (numSamples, voiceBuffer.getNumSamples());
+    if (! isEnabled || numSamples <= 0 || voiceBuffer.getNumChannels() < 2)
         return;
 
-    jassert (voiceBuffer.getNumChannels() >= 2 && numSamples <= voiceBuffer.getNumSamples());
     const int count = juce::jlimit (1, unisonBankSize / 2, numUnisonVoices);
     if (count == 1)
         renderSingle (voiceBuffer, numSamples);

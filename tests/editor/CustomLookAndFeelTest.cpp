@@ -269,3 +269,25 @@ TEST (CustomLookAndFeel, LabelIsAPillAtHalfAlphaWhenDisabled)
     EXPECT_NEAR (centre.getAlpha(), 128, 2);
     label.setLookAndFeel (nullptr);
 }
+
+TEST (CustomLookAndFeel, ComboBoxIsAPillExceptInAPropertyPanel)
+{
+    CustomLookAndFeel lf;
+    juce::ComboBox combo;
+    combo.setLookAndFeel (&lf);
+    combo.setSize (120, 24);
+    const auto pill = render (combo);
+    EXPECT_EQ (pill.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_EQ (pill.getPixelAt (60, 12), Palette::outline);
+    combo.setLookAndFeel (nullptr);
+
+    juce::Value choice (1);
+    juce::ChoicePropertyComponent property (choice, "Choice", { "One", "Two" }, { 1, 2 });
+    property.setLookAndFeel (&lf);
+    property.setSize (300, 24);
+    auto* inner = dynamic_cast<juce::ComboBox*> (property.getChildComponent (0));
+    ASSERT_NE (inner, nullptr);
+    const auto square = inner->createComponentSnapshot (inner->getLocalBounds());
+    EXPECT_GT (square.getPixelAt (0, 0).getAlpha(), 200);
+    property.setLookAndFeel (nullptr);
+}

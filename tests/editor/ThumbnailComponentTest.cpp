@@ -83,6 +83,7 @@ TEST (ThumbnailComponent, OnlyTheFirstChannelIsDrawn)
     mono.setBuffer (44100.0, wave);
     stereo.setBuffer (44100.0, two);
     const auto a = render (mono), b = render (stereo);
+    writeSnapshot (stereo, "ThumbnailSine");
     for (int y = 0; y < 80; y += 3)
         for (int x = 0; x < 120; x += 3)
             ASSERT_EQ (a.getPixelAt (x, y), b.getPixelAt (x, y)) << x << "," << y;
