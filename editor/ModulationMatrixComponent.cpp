@@ -8,14 +8,11 @@
 
 namespace
 {
-const juce::Identifier rowProperty { "row" };
+const juce::Identifier rowProperty{ "row" };
 
 // A reused cell component learns the row it now stands in from this property,
 // so its callbacks, bound once, always act on that row.
-int rowOf (const juce::Component& cell)
-{
-    return (int) cell.getProperties()[rowProperty];
-}
+int rowOf (const juce::Component& cell) { return (int)cell.getProperties()[rowProperty]; }
 
 bool containsWord (const juce::String& text, const juce::String& word)
 {
@@ -33,9 +30,10 @@ ComponentType* reuseOrCreate (juce::Component* existing)
 }
 } // namespace
 
-ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor& processor,
-                                                      juce::AudioProcessorValueTreeState& state)
-    : table ({}, this), audioProcessor (processor), apvts (state)
+ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
+    : table ({}, this)
+    , audioProcessor (processor)
+    , apvts (state)
 {
     addAndMakeVisible (table);
     addColumns();
@@ -59,8 +57,8 @@ ModulationMatrixComponent::~ModulationMatrixComponent() = default;
 
 void ModulationMatrixComponent::addColumns()
 {
-    constexpr int columnFlags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::appearsOnColumnMenu
-                          | juce::TableHeaderComponent::sortable;
+    constexpr int columnFlags =
+        juce::TableHeaderComponent::visible | juce::TableHeaderComponent::appearsOnColumnMenu | juce::TableHeaderComponent::sortable;
     auto& header = table.getHeader();
     header.addColumn ("Source", ColumnId::source, 40, 30, -1, columnFlags);
     header.addColumn ("Target", ColumnId::target, 40, 30, -1, columnFlags);
@@ -73,9 +71,7 @@ void ModulationMatrixComponent::buildSourceMenu()
     juce::PopupMenu lfos, mpe, envelopes;
     for (const auto& [key, label] : sourceNames)
     {
-        auto& menu = key <= toIndex (ModulationSource::lfo4)   ? lfos
-                     : key <= toIndex (ModulationSource::mpeLift) ? mpe
-                                                                  : envelopes;
+        auto& menu = key <= toIndex (ModulationSource::lfo4) ? lfos : key <= toIndex (ModulationSource::mpeLift) ? mpe : envelopes;
         menu.addItem (key + 1, label);
     }
 
@@ -90,16 +86,18 @@ void ModulationMatrixComponent::buildTargetMenu()
     for (auto* parameter : audioProcessor.getSynth().modulationMatrix.getTargets())
         targetParameters.emplace_back (parameter->getName (1024), parameter->getParameterID());
 
-    std::sort (targetParameters.begin(), targetParameters.end(), [] (const auto& a, const auto& b) {
-        const int order = a.first.compare (b.first);
-        return order != 0 ? order < 0 : a.second.compare (b.second) < 0;
-    });
+    std::sort (targetParameters.begin(), targetParameters.end(),
+               [] (const auto& a, const auto& b)
+               {
+                   const int order = a.first.compare (b.first);
+                   return order != 0 ? order < 0 : a.second.compare (b.second) < 0;
+               });
 
     juce::PopupMenu envelopes, filters, lfos, oscillators;
     for (size_t i = 0; i < targetParameters.size(); ++i)
     {
         const auto& name = targetParameters[i].first;
-        const int itemId = (int) i + 1;
+        const int itemId = (int)i + 1;
         if (containsWord (name, "LFO"))
             lfos.addItem (itemId, name);
         if (containsWord (name, "Filter"))
@@ -117,34 +115,31 @@ void ModulationMatrixComponent::buildTargetMenu()
     root->addSubMenu ("Oscillators", oscillators);
 }
 
-int ModulationMatrixComponent::getNumRows()
-{
-    return numRows;
-}
+int ModulationMatrixComponent::getNumRows() { return numRows; }
 
 void ModulationMatrixComponent::addRoute()
 {
     // Item IDs are the source value + 1 and the target's position + 1.
     const int s = sourceSelector.getSelectedId() - 1;
     const int t = targetSelector.getSelectedId() - 1;
-    if (! juce::isPositiveAndBelow (s, numModulationSources) || ! juce::isPositiveAndBelow (t, (int) targetParameters.size()))
+    if (!juce::isPositiveAndBelow (s, numModulationSources) || !juce::isPositiveAndBelow (t, (int)targetParameters.size()))
         return;
 
-    const ModulationRoute route { s, targetSelector.getText(), targetParameters[(size_t) t].second };
-    const bool exists = std::any_of (routes.begin(), routes.end(), [&route] (const ModulationRoute& r) {
-        return r.sourceIndex == route.sourceIndex && r.targetParameterID == route.targetParameterID;
-    });
+    const ModulationRoute route{ s, targetSelector.getText(), targetParameters[(size_t)t].second };
+    const bool exists = std::any_of (routes.begin(), routes.end(),
+                                     [&route] (const ModulationRoute& r)
+                                     { return r.sourceIndex == route.sourceIndex && r.targetParameterID == route.targetParameterID; });
     if (exists)
         return;
 
     routes.push_back (route);
-    numRows = (int) routes.size();
+    numRows = (int)routes.size();
     table.updateContent();
 }
 
 std::atomic<float>* ModulationMatrixComponent::findDepthSlot (const ModulationRoute& route) const
 {
-    if (! juce::isPositiveAndBelow (route.sourceIndex, numModulationSources))
+    if (!juce::isPositiveAndBelow (route.sourceIndex, numModulationSources))
         return nullptr;
 
     auto* parameter = apvts.getParameter (route.targetParameterID);
@@ -152,37 +147,36 @@ std::atomic<float>* ModulationMatrixComponent::findDepthSlot (const ModulationRo
         return nullptr;
 
     auto* depths = audioProcessor.getSynth().modulationMatrix.find (parameter);
-    return depths != nullptr ? &(*depths)[(size_t) route.sourceIndex] : nullptr;
+    return depths != nullptr ? &(*depths)[(size_t)route.sourceIndex] : nullptr;
 }
 
 void ModulationMatrixComponent::setRouteDepth (int row, double depthPercent)
 {
-    if (! juce::isPositiveAndBelow (row, (int) routes.size()))
+    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
         return;
 
-    if (auto* slot = findDepthSlot (routes[(size_t) row]))
-        slot->store ((float) (depthPercent / 100.0));
+    if (auto* slot = findDepthSlot (routes[(size_t)row]))
+        slot->store ((float)(depthPercent / 100.0));
 }
 
 void ModulationMatrixComponent::removeRoute (int row)
 {
-    if (! juce::isPositiveAndBelow (row, (int) routes.size()))
+    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
         return;
 
-    if (auto* slot = findDepthSlot (routes[(size_t) row]))
+    if (auto* slot = findDepthSlot (routes[(size_t)row]))
         slot->store (0.0f);
 
     routes.erase (routes.begin() + row);
-    numRows = (int) routes.size();
+    numRows = (int)routes.size();
 
     // Last: this may delete the very button whose click is being handled.
     table.updateContent();
 }
 
-juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, int columnId, bool,
-                                                                     juce::Component* existing)
+juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
 {
-    if (! juce::isPositiveAndBelow (row, (int) routes.size()))
+    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
     {
         delete existing;
         return nullptr;
@@ -191,10 +185,14 @@ juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, in
     switch (columnId)
     {
         case ColumnId::source:
-        case ColumnId::target: return updateLabel (row, columnId, existing);
-        case ColumnId::depth: return updateDepthSlider (row, existing);
-        case ColumnId::remove: return updateRemoveButton (row, existing);
-        default: break;
+        case ColumnId::target:
+            return updateLabel (row, columnId, existing);
+        case ColumnId::depth:
+            return updateDepthSlider (row, existing);
+        case ColumnId::remove:
+            return updateRemoveButton (row, existing);
+        default:
+            break;
     }
 
     delete existing;
@@ -207,9 +205,8 @@ juce::Component* ModulationMatrixComponent::updateLabel (int row, int columnId, 
     if (label == nullptr)
         label = new juce::Label();
 
-    const auto& route = routes[(size_t) row];
-    label->setText (columnId == ColumnId::source ? sourceNames[route.sourceIndex] : route.targetName,
-                    juce::dontSendNotification);
+    const auto& route = routes[(size_t)row];
+    label->setText (columnId == ColumnId::source ? sourceNames[route.sourceIndex] : route.targetName, juce::dontSendNotification);
     return label;
 }
 
@@ -228,8 +225,8 @@ juce::Component* ModulationMatrixComponent::updateDepthSlider (int row, juce::Co
     }
 
     slider->getProperties().set (rowProperty, row);
-    const auto* slot = findDepthSlot (routes[(size_t) row]);
-    slider->setValue (slot != nullptr ? (double) slot->load() * 100.0 : 0.0, juce::dontSendNotification);
+    const auto* slot = findDepthSlot (routes[(size_t)row]);
+    slider->setValue (slot != nullptr ? (double)slot->load() * 100.0 : 0.0, juce::dontSendNotification);
     return slider;
 }
 
@@ -280,17 +277,17 @@ void ModulationMatrixComponent::resized()
 {
     auto inner = getLocalBounds().withTrimmedLeft (15).withTrimmedRight (15).withTrimmedTop (20).withTrimmedBottom (20);
     const int a = inner.getWidth();
-    table.setBounds (inner.removeFromTop ((int) (inner.getHeight() * 0.85)));
+    table.setBounds (inner.removeFromTop ((int)(inner.getHeight() * 0.85)));
 
-    const float x = (float) a * 0.0625f;
+    const float x = (float)a * 0.0625f;
     auto& header = table.getHeader();
-    header.setColumnWidth (ColumnId::source, juce::jmax (30, (int) (4.0f * x)));
-    header.setColumnWidth (ColumnId::target, juce::jmax (30, (int) (4.0f * x)));
-    header.setColumnWidth (ColumnId::depth, juce::jmax (30, (int) (7.0f * x)));
-    header.setColumnWidth (ColumnId::remove, juce::jmax (30, (int) x));
+    header.setColumnWidth (ColumnId::source, juce::jmax (30, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::target, juce::jmax (30, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::depth, juce::jmax (30, (int)(7.0f * x)));
+    header.setColumnWidth (ColumnId::remove, juce::jmax (30, (int)x));
 
     auto controls = inner.reduced (5);
-    const int third = (int) ((float) a / 3.0f);
+    const int third = (int)((float)a / 3.0f);
     sourceSelector.setBounds (controls.removeFromLeft (third).reduced (5, 0));
     targetSelector.setBounds (controls.removeFromLeft (third).reduced (5, 0));
     connectButton.setBounds (controls.reduced (5, 0));

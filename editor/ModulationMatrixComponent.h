@@ -21,9 +21,7 @@ struct ModulationRoute
 // The route table: each route joins one modulation source to one target parameter
 // with a depth of -100..+100 %, stored as -1..+1 in the synthesiser's matrix.
 // Routes live only here; the depths they wrote stay in the engine.
-class ModulationMatrixComponent : public juce::Component,
-                                  public juce::TableListBoxModel,
-                                  public ComponentUtils
+class ModulationMatrixComponent : public juce::Component, public juce::TableListBoxModel, public ComponentUtils
 {
 public:
     enum ColumnId
@@ -74,7 +72,7 @@ private:
     std::map<int, juce::String> sourceNames;
     juce::ComboBox sourceSelector;
     juce::ComboBox targetSelector;
-    juce::TextButton connectButton { "Connect" };
+    juce::TextButton connectButton{ "Connect" };
     std::vector<ModulationRoute> routes;
     int numRows = 0;
 

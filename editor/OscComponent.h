@@ -24,8 +24,7 @@ class OscComponent : public juce::Component,
                      public ComponentUtils
 {
 public:
-    OscComponent (TavrelSynthAudioProcessor* processor, juce::AudioProcessorValueTreeState& apvts,
-                  OscillatorParameterIDs ids);
+    OscComponent (TavrelSynthAudioProcessor* processor, juce::AudioProcessorValueTreeState& apvts, OscillatorParameterIDs ids);
     ~OscComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -62,7 +61,7 @@ private:
     juce::AudioProcessorValueTreeState& apvts;
     OscillatorParameterIDs ids;
     juce::AudioFormatManager formatManager;
-    std::atomic<bool> waveNeedsReload { false };
+    std::atomic<bool> waveNeedsReload{ false };
     std::vector<juce::String> wavePaths;
     juce::Rectangle<int> waveFrame, unisonFrame, mixFrame;
     juce::RangedAudioParameter* typeParameter = nullptr;
@@ -70,19 +69,19 @@ private:
 
     juce::ComboBox waveSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;
-    LabeledSlider fineSlider { "Fine" };
+    LabeledSlider fineSlider{ "Fine" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> fineAttachment;
-    LabeledSlider semiSlider { "Semi" };
+    LabeledSlider semiSlider{ "Semi" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> semiAttachment;
-    LabeledSlider gainSlider { "Gain" };
+    LabeledSlider gainSlider{ "Gain" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gainAttachment;
-    LabeledSlider panSlider { "Pan" };
+    LabeledSlider panSlider{ "Pan" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> panAttachment;
-    LabeledSlider voicesSlider { "Voices" };
+    LabeledSlider voicesSlider{ "Voices" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> voicesAttachment;
-    LabeledSlider detuneSlider { "Detune" };
+    LabeledSlider detuneSlider{ "Detune" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> detuneAttachment;
-    LabeledSlider spreadSlider { "Spread" };
+    LabeledSlider spreadSlider{ "Spread" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> spreadAttachment;
     ThumbnailComponent waveThumbnail;
 

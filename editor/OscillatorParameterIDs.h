@@ -21,9 +21,10 @@ struct OscillatorParameterIDs
     {
         const auto derived = [oscillatorIndex] (const juce::String& id) { return makeParameterId (id, oscillatorIndex + 1); };
         namespace ids = ParameterIds;
-        return { derived (ids::OSC1DETUNE),       derived (ids::OSC1SEMI),         derived (ids::OSC1GAIN),
-                 derived (ids::OSC1PAN),          derived (ids::OSC1UNISONVOICES), derived (ids::OSC1UNISONDETUNE),
-                 derived (ids::OSC1UNISONSPREAD), derived (ids::OSC1TYPE),         derived (ids::OSC1BYPASS),
-                 oscillatorIndex };
+        return { derived (ids::OSC1DETUNE),       derived (ids::OSC1SEMI),
+                 derived (ids::OSC1GAIN),         derived (ids::OSC1PAN),
+                 derived (ids::OSC1UNISONVOICES), derived (ids::OSC1UNISONDETUNE),
+                 derived (ids::OSC1UNISONSPREAD), derived (ids::OSC1TYPE),
+                 derived (ids::OSC1BYPASS),       oscillatorIndex };
     }
 };

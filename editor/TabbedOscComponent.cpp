@@ -12,7 +12,7 @@ TabbedOscComponent::TabbedOscComponent (TavrelSynthAudioProcessor* processor, ju
 
     for (int j = 0; j < numOscillators; ++j)
         tabs.addTab ("Oscillator " + juce::String (j + 1), Palette::highlight,
-                     new OscComponent (processor, apvts, oscillatorIds[(size_t) j]), true);
+                     new OscComponent (processor, apvts, oscillatorIds[(size_t)j]), true);
 
     for (int i = 0; i < numOscillators; ++i)
     {
@@ -20,8 +20,8 @@ TabbedOscComponent::TabbedOscComponent (TavrelSynthAudioProcessor* processor, ju
         toggle->setLookAndFeel (&customLookAndFeel);
         toggle->setSize (25, 25);
         tabs.getTabbedButtonBar().getTabButton (i)->setExtraComponent (toggle, juce::TabBarButton::beforeText);
-        bypassAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            apvts, oscillatorIds[(size_t) i].bypassID, *toggle);
+        bypassAttachments[(size_t)i] =
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, oscillatorIds[(size_t)i].bypassID, *toggle);
     }
 
     setOpaque (true);
@@ -36,10 +36,7 @@ TabbedOscComponent::~TabbedOscComponent()
         getToggle (i).setLookAndFeel (nullptr);
 }
 
-OscComponent& TabbedOscComponent::getOscillator (int index)
-{
-    return *dynamic_cast<OscComponent*> (tabs.getTabContentComponent (index));
-}
+OscComponent& TabbedOscComponent::getOscillator (int index) { return *dynamic_cast<OscComponent*> (tabs.getTabContentComponent (index)); }
 
 juce::ToggleButton& TabbedOscComponent::getToggle (int index)
 {

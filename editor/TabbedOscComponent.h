@@ -31,7 +31,7 @@ public:
 private:
     std::vector<OscillatorParameterIDs> oscillatorIds;
     CustomLookAndFeel customLookAndFeel;
-    juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+    juce::TabbedComponent tabs{ juce::TabbedButtonBar::TabsAtTop };
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numOscillators> bypassAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabbedOscComponent)

@@ -6,19 +6,18 @@
 
 namespace
 {
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
+const juce::Identifier idProperty{ "id" };
+const juce::Identifier valueProperty{ "value" };
 
 bool takesWholeSteps (const juce::RangedAudioParameter& parameter)
 {
-    return parameter.isDiscrete() || parameter.isBoolean()
-           || dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
+    return parameter.isDiscrete() || parameter.isBoolean() || dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
 }
 
 // A choice, switch or whole-number parameter: each legal value equally likely.
 double randomStep (const juce::NormalisableRange<float>& range, juce::Random& random)
 {
-    const double interval = range.interval > 0.0f ? (double) range.interval : 1.0;
+    const double interval = range.interval > 0.0f ? (double)range.interval : 1.0;
     const int numValues = juce::jmax (1, juce::roundToInt ((range.end - range.start) / interval) + 1);
     return range.start + interval * random.nextInt (numValues);
 }
@@ -43,16 +42,16 @@ double randomValueFor (const juce::RangedAudioParameter* parameter, juce::Random
 } // namespace
 
 TavrelSynthAudioProcessorEditor::TavrelSynthAudioProcessorEditor (TavrelSynthAudioProcessor& owner)
-    : juce::AudioProcessorEditor (owner),
-      audioProcessor (owner),
-      modMatrixComponent (owner, owner.apvts),
-      envelopeIds (makeEnvelopeIds()),
-      lfoIds (makeLFOIds()),
-      tabbedADSR (owner.apvts, envelopeIds),
-      tabbedLFO (owner.apvts, &owner, owner.getSampleRate(), lfoIds),
-      tabbedOsc (&owner, owner.apvts),
-      tabbedFilter (owner.apvts),
-      waveformDrawing (&owner)
+    : juce::AudioProcessorEditor (owner)
+    , audioProcessor (owner)
+    , modMatrixComponent (owner, owner.apvts)
+    , envelopeIds (makeEnvelopeIds())
+    , lfoIds (makeLFOIds())
+    , tabbedADSR (owner.apvts, envelopeIds)
+    , tabbedLFO (owner.apvts, &owner, owner.getSampleRate(), lfoIds)
+    , tabbedOsc (&owner, owner.apvts)
+    , tabbedFilter (owner.apvts)
+    , waveformDrawing (&owner)
 {
     setLookAndFeel (&customLookAndFeel);
     setSize (defaultWidth, defaultHeight);
@@ -108,47 +107,41 @@ std::array<EnvelopeParameterIDs, 4> TavrelSynthAudioProcessorEditor::makeEnvelop
 std::array<LFOParameterIDs, 4> TavrelSynthAudioProcessorEditor::makeLFOIds()
 {
     namespace ids = ParameterIds;
-    return { LFOParameterIDs { ids::LFO1WAVE, ids::LFO1FREQ, ids::LFO1DEPTH, ids::LFO1PHASE, ids::LFO1POLARITY },
-             LFOParameterIDs { ids::LFO2WAVE, ids::LFO2FREQ, ids::LFO2DEPTH, ids::LFO2PHASE, ids::LFO2POLARITY },
-             LFOParameterIDs { ids::LFO3WAVE, ids::LFO3FREQ, ids::LFO3DEPTH, ids::LFO3PHASE, ids::LFO3POLARITY },
-             LFOParameterIDs { ids::LFO4WAVE, ids::LFO4FREQ, ids::LFO4DEPTH, ids::LFO4PHASE, ids::LFO4POLARITY } };
+    return { LFOParameterIDs{ ids::LFO1WAVE, ids::LFO1FREQ, ids::LFO1DEPTH, ids::LFO1PHASE, ids::LFO1POLARITY },
+             LFOParameterIDs{ ids::LFO2WAVE, ids::LFO2FREQ, ids::LFO2DEPTH, ids::LFO2PHASE, ids::LFO2POLARITY },
+             LFOParameterIDs{ ids::LFO3WAVE, ids::LFO3FREQ, ids::LFO3DEPTH, ids::LFO3PHASE, ids::LFO3POLARITY },
+             LFOParameterIDs{ ids::LFO4WAVE, ids::LFO4FREQ, ids::LFO4DEPTH, ids::LFO4PHASE, ids::LFO4POLARITY } };
 }
 
-void TavrelSynthAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (Palette::editorBackground);
-}
+void TavrelSynthAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (Palette::editorBackground); }
 
 void TavrelSynthAudioProcessorEditor::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int c = juce::jmin (W, (int) (W / 2.5));
+    const int c = juce::jmin (W, (int)(W / 2.5));
 
     auto left = juce::Rectangle<int> (0, 0, c, H).reduced (10);
     auto right = juce::Rectangle<int> (c, 0, W - c, H);
 
     const int columnHeight = left.getHeight();
-    waveformDrawing.setBounds (left.removeFromTop ((int) (columnHeight * 0.25)).reduced (10));
-    modMatrixComponent.setBounds (left.removeFromTop ((int) (left.getHeight() * 0.4)).reduced (10));
+    waveformDrawing.setBounds (left.removeFromTop ((int)(columnHeight * 0.25)).reduced (10));
+    modMatrixComponent.setBounds (left.removeFromTop ((int)(left.getHeight() * 0.4)).reduced (10));
     tabbedFilter.setBounds (left.removeFromTop (left.getHeight() / 2).reduced (10));
     tabbedLFO.setBounds (left.reduced (10));
 
-    tabbedOsc.setBounds (right.removeFromTop ((int) (H * 0.333)).reduced (10));
-    scopeDisplay.setBounds (right.removeFromTop ((int) (right.getHeight() * 0.333)).reduced (10));
+    tabbedOsc.setBounds (right.removeFromTop ((int)(H * 0.333)).reduced (10));
+    scopeDisplay.setBounds (right.removeFromTop ((int)(right.getHeight() * 0.333)).reduced (10));
     tabbedADSR.setBounds (right.reduced (10));
 
     randomizeButton.setBounds (0, 0, 80, 20);
 }
 
-void TavrelSynthAudioProcessorEditor::timerCallback()
-{
-    refreshScope();
-}
+void TavrelSynthAudioProcessorEditor::timerCallback() { refreshScope(); }
 
 void TavrelSynthAudioProcessorEditor::refreshScope()
 {
     // Until a first block has played the display gets a buffer without channels.
-    if (! audioProcessor.scopeBuffer.copyLatest (scopeCopy))
+    if (!audioProcessor.scopeBuffer.copyLatest (scopeCopy))
         scopeCopy.setSize (0, 0);
 
     scopeDisplay.setBuffer (audioProcessor.getSampleRate(), scopeCopy);

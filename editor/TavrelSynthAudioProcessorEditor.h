@@ -17,8 +17,7 @@ class TavrelSynthAudioProcessor;
 
 // The synthesiser's window: every panel in two columns, the output waveform refreshed
 // every 16 ms, and the "Randomize" button.
-class TavrelSynthAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                        private juce::Timer
+class TavrelSynthAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     static constexpr int defaultWidth = 1200, defaultHeight = 900;
@@ -58,7 +57,7 @@ private:
     TavrelSynthAudioProcessor& audioProcessor;
     CustomLookAndFeel customLookAndFeel;
     ModulationMatrixComponent modMatrixComponent;
-    juce::TextButton randomizeButton { "Randomize" };
+    juce::TextButton randomizeButton{ "Randomize" };
     std::array<EnvelopeParameterIDs, 4> envelopeIds;
     std::array<LFOParameterIDs, 4> lfoIds;
     TabbedADSRComponent tabbedADSR;
@@ -67,7 +66,7 @@ private:
     ThumbnailComponent scopeDisplay;
     TabbedFilterComponent tabbedFilter;
     WaveformDrawingComponent waveformDrawing;
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    juce::TooltipWindow tooltipWindow{ this, 700 };
     juce::AudioBuffer<float> scopeCopy; // reused every tick
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelSynthAudioProcessorEditor)

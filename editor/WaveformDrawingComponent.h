@@ -7,8 +7,7 @@ class TavrelSynthAudioProcessor;
 
 // The "Custom Waveform" panel: the drawing surface and the button that hands the
 // drawn wave to every voice.
-class WaveformDrawingComponent : public juce::Component,
-                                 public ComponentUtils
+class WaveformDrawingComponent : public juce::Component, public ComponentUtils
 {
 public:
     explicit WaveformDrawingComponent (TavrelSynthAudioProcessor* processor);
@@ -20,7 +19,7 @@ public:
     WaveformEditor& getWaveformEditor() noexcept { return waveformEditor; }
 
 private:
-    juce::TextButton setWavetableButton { "Set Custom Wavetable" };
+    juce::TextButton setWavetableButton{ "Set Custom Wavetable" };
     WaveformEditor waveformEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformDrawingComponent)

@@ -11,8 +11,7 @@ class TavrelSynthAudioProcessor;
 // from the left edge to the right edge by quadratic segments, each bent by its mid point.
 // Ctrl-click adds a point, double-click removes a point or straightens a segment,
 // dragging moves a point or bends a segment.
-class WaveformEditor : public juce::Component,
-                       private juce::Timer
+class WaveformEditor : public juce::Component, private juce::Timer
 {
 public:
     enum class DragMode
@@ -63,7 +62,7 @@ private:
     juce::Point<float> segmentEnd (int segment) const noexcept;
     juce::Point<float> plainMiddle (int segment) const noexcept;
     Segment getSegment (int segment) const noexcept;
-    int numSegments() const noexcept { return (int) controlPoints.size() + 1; }
+    int numSegments() const noexcept { return (int)controlPoints.size() + 1; }
 
     void removeControlPointAt (juce::Point<float> pointer);
     void straightenSegmentAt (juce::Point<float> pointer);

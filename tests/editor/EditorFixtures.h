@@ -5,19 +5,28 @@
 namespace EditorFixtures
 {
 // A mouse event at a component-relative position, as the framework would deliver it.
-inline juce::MouseEvent mouseAt (juce::Component& target, float x, float y,
-                                 juce::ModifierKeys mods = {}, int clicks = 1)
+inline juce::MouseEvent mouseAt (juce::Component& target, float x, float y, juce::ModifierKeys mods = {}, int clicks = 1)
 {
-    const juce::Point<float> position { x, y };
+    const juce::Point<float> position{ x, y };
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(),
-             position, mods, juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-             &target, &target, now, position, now, clicks, false };
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             now,
+             position,
+             now,
+             clicks,
+             false };
 }
 
-inline const juce::ModifierKeys ctrl { juce::ModifierKeys::ctrlModifier };
+inline const juce::ModifierKeys ctrl{ juce::ModifierKeys::ctrlModifier };
 
 // The (item ID, text) pairs of a menu, sub-menus included, in menu order.
 inline std::vector<std::pair<int, juce::String>> itemsOf (const juce::PopupMenu& menu)

@@ -21,7 +21,7 @@ protected:
         const auto& targets = panel.getTargetParameters();
         for (size_t i = 0; i < targets.size(); ++i)
             if (targets[i].first == name)
-                return (int) i + 1;
+                return (int)i + 1;
         return 0;
     }
 
@@ -51,7 +51,7 @@ protected:
 
     WaveformFixture waves;
     TavrelSynthAudioProcessor processor;
-    ModulationMatrixComponent panel { processor, processor.apvts };
+    ModulationMatrixComponent panel{ processor, processor.apvts };
 };
 
 using Column = ModulationMatrixComponent::ColumnId;
@@ -60,13 +60,20 @@ using Column = ModulationMatrixComponent::ColumnId;
 TEST_F (ModulationMatrixComponentTest, SourceMenuListsTheTwelveSourcesInThreeGroups)
 {
     const auto* root = panel.getSourceSelector().getRootMenu();
-    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray { "LFOs", "MPE", "Envelopes" }));
+    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray{ "LFOs", "MPE", "Envelopes" }));
 
-    const std::vector<std::pair<int, juce::String>> expected {
-        { 1, "LFO1" }, { 2, "LFO2" }, { 3, "LFO3" }, { 4, "LFO4" },
-        { 5, "MPE Timbre" }, { 6, "MPE Pressure" }, { 7, "MPE Slider" }, { 8, "MPE Strike" }, { 9, "MPE Lift" },
-        { 10, "Mod Envelope 1" }, { 11, "Mod Envelope 2" }, { 12, "Mod Envelope 3" }
-    };
+    const std::vector<std::pair<int, juce::String>> expected{ { 1, "LFO1" },
+                                                              { 2, "LFO2" },
+                                                              { 3, "LFO3" },
+                                                              { 4, "LFO4" },
+                                                              { 5, "MPE Timbre" },
+                                                              { 6, "MPE Pressure" },
+                                                              { 7, "MPE Slider" },
+                                                              { 8, "MPE Strike" },
+                                                              { 9, "MPE Lift" },
+                                                              { 10, "Mod Envelope 1" },
+                                                              { 11, "Mod Envelope 2" },
+                                                              { 12, "Mod Envelope 3" } };
     EXPECT_EQ (itemsOf (*root), expected);
     EXPECT_EQ (panel.getSourceSelector().getText(), "Sources");
     EXPECT_EQ (panel.getTargetSelector().getText(), "Target");
@@ -75,12 +82,12 @@ TEST_F (ModulationMatrixComponentTest, SourceMenuListsTheTwelveSourcesInThreeGro
 TEST_F (ModulationMatrixComponentTest, TargetMenuListsTheMatrixTargetsSortedByName)
 {
     const auto* root = panel.getTargetSelector().getRootMenu();
-    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray { "Envelopes", "Filters", "LFOs", "Oscillators" }));
+    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray{ "Envelopes", "Filters", "LFOs", "Oscillators" }));
 
     const auto items = itemsOf (*root);
     ASSERT_EQ (items.size(), 62u);
     for (size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ (items[i].first, (int) i + 1);
+        EXPECT_EQ (items[i].first, (int)i + 1);
 
     EXPECT_EQ (items.front().second, "Envelope 1 Attack");
     EXPECT_EQ (items[3].second, "Envelope 1 Sustain");
@@ -132,7 +139,7 @@ TEST_F (ModulationMatrixComponentTest, DepthSliderWritesItsOwnSlot)
     EXPECT_TRUE (slider->isDoubleClickReturnEnabled());
     EXPECT_EQ (slider->getDoubleClickReturnValue(), 0.0);
 
-    for (const auto& [percent, depth] : { std::pair { 50.0, 0.5f }, { -100.0, -1.0f }, { 100.0, 1.0f }, { 0.0, 0.0f } })
+    for (const auto& [percent, depth] : { std::pair{ 50.0, 0.5f }, { -100.0, -1.0f }, { 100.0, 1.0f }, { 0.0, 0.0f } })
     {
         slider->setValue (percent, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (depthOf ("OSC3PAN", ModulationSource::lfo2), depth) << percent;
@@ -142,15 +149,15 @@ TEST_F (ModulationMatrixComponentTest, DepthSliderWritesItsOwnSlot)
     for (int s = 0; s < numModulationSources; ++s)
     {
         const float expected = s == toIndex (ModulationSource::lfo2) ? 0.25f : 0.0f;
-        EXPECT_FLOAT_EQ (depthOf ("OSC3PAN", (ModulationSource) s), expected) << s;
+        EXPECT_FLOAT_EQ (depthOf ("OSC3PAN", (ModulationSource)s), expected) << s;
     }
     EXPECT_EQ (depthOf ("OSC2PAN", ModulationSource::lfo2), 0.0f);
 }
 
 TEST_F (ModulationMatrixComponentTest, RemovingTheFirstOfThreeRowsKeepsTheOthersOnTheirRoutes)
 {
-    connect (ModulationSource::lfo1, "Filter 1 Cutoff");   // A
-    connect (ModulationSource::lfo3, "LFO 2 Depth");       // B
+    connect (ModulationSource::lfo1, "Filter 1 Cutoff");     // A
+    connect (ModulationSource::lfo3, "LFO 2 Depth");         // B
     connect (ModulationSource::mpeLift, "Envelope 3 Decay"); // C
     cell<juce::Slider> (0, Column::depth)->setValue (10.0, juce::sendNotificationSync);
     cell<juce::Slider> (1, Column::depth)->setValue (-20.0, juce::sendNotificationSync);

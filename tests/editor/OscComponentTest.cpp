@@ -13,15 +13,15 @@ namespace
 {
 std::vector<float> shape (int length, std::function<float (int)> sample)
 {
-    std::vector<float> samples ((size_t) length);
+    std::vector<float> samples ((size_t)length);
     for (int i = 0; i < length; ++i)
-        samples[(size_t) i] = sample (i);
+        samples[(size_t)i] = sample (i);
     return samples;
 }
 
-const auto sawSamples = shape (1024, [] (int i) { return -1.0f + 2.0f * (float) i / 1024.0f; });
+const auto sawSamples = shape (1024, [] (int i) { return -1.0f + 2.0f * (float)i / 1024.0f; });
 const auto pulseSamples = shape (2048, [] (int i) { return (i % 1024) < 256 ? 0.75f : -0.25f; });
-const auto shortSamples = shape (600, [] (int i) { return 0.5f - (float) i / 1200.0f; });
+const auto shortSamples = shape (600, [] (int i) { return 0.5f - (float)i / 1200.0f; });
 
 class OscComponentTest : public ::testing::Test
 {
@@ -63,19 +63,13 @@ protected:
         ASSERT_EQ (shown().getNumSamples(), 1024);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 1024; ++i)
-                ASSERT_NEAR (shown().getSample (ch, i), i < (int) expected.size() ? expected[(size_t) i] : 0.0f, 1.0e-6f)
+                ASSERT_NEAR (shown().getSample (ch, i), i < (int)expected.size() ? expected[(size_t)i] : 0.0f, 1.0e-6f)
                     << "channel " << ch << " sample " << i;
     }
 
-    WaveChoiceParameter& typeParameter()
-    {
-        return *dynamic_cast<WaveChoiceParameter*> (processor->apvts.getParameter ("OSC1TYPE"));
-    }
+    WaveChoiceParameter& typeParameter() { return *dynamic_cast<WaveChoiceParameter*> (processor->apvts.getParameter ("OSC1TYPE")); }
 
-    double modOf (const juce::String& knob)
-    {
-        return panel->getKnob (knob).slider.getProperties()["MOD"];
-    }
+    double modOf (const juce::String& knob) { return panel->getKnob (knob).slider.getProperties()["MOD"]; }
 
     WaveformFixture waves;
     juce::StringArray paths;
@@ -87,19 +81,18 @@ protected:
 TEST_F (OscComponentTest, WaveMenuListsTheProcessorsScanInChoiceOrder)
 {
     const auto* root = panel->getWaveSelector().getRootMenu();
-    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray { "A", "B", "C" }));
+    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray{ "A", "B", "C" }));
 
-    const std::vector<std::pair<int, juce::String>> expected {
-        { 1, "Saw" }, { 2, "Soft_Square" }, { 3, "Pulse" }, { 4, "Short" }, { 5, "x.y" }, { 6, "Broken" }, { 7, "Custom" }
-    };
+    const std::vector<std::pair<int, juce::String>> expected{ { 1, "Saw" }, { 2, "Soft_Square" }, { 3, "Pulse" }, { 4, "Short" },
+                                                              { 5, "x.y" }, { 6, "Broken" },      { 7, "Custom" } };
     EXPECT_EQ (itemsOf (*root), expected);
-    EXPECT_EQ (juce::StringArray (panel->getWavePaths().data(), (int) panel->getWavePaths().size()), paths);
+    EXPECT_EQ (juce::StringArray (panel->getWavePaths().data(), (int)panel->getWavePaths().size()), paths);
 
     // Position p in the menu is choice p of the parameter.
     const auto& choices = typeParameter().choices;
-    ASSERT_EQ (choices.size(), (int) expected.size());
+    ASSERT_EQ (choices.size(), (int)expected.size());
     for (size_t p = 0; p < expected.size(); ++p)
-        EXPECT_EQ (choices[(int) p], expected[p].second.replace ("_", " "));
+        EXPECT_EQ (choices[(int)p], expected[p].second.replace ("_", " "));
 }
 
 TEST (OscComponentNames, MenuNameKeepsTextUpToTheLastDot)
@@ -200,14 +193,10 @@ TEST_F (OscComponentTest, TooltipsNameTheirOscillator)
 TEST_F (OscComponentTest, LayoutOfTheWorkedExample)
 {
     const std::pair<juce::Component*, juce::Rectangle<int>> cases[] = {
-        { &panel->getWaveSelector(), { 52, 31, 128, 19 } },
-        { &panel->getWaveThumbnail(), { 20, 71, 192, 104 } },
-        { &panel->getKnob ("Gain"), { 232, 20, 116, 84 } },
-        { &panel->getKnob ("Pan"), { 348, 20, 116, 84 } },
-        { &panel->getKnob ("Fine"), { 464, 20, 116, 84 } },
-        { &panel->getKnob ("Semi"), { 580, 20, 116, 84 } },
-        { &panel->getKnob ("Detune"), { 231, 144, 155, 84 } },
-        { &panel->getKnob ("Voices"), { 387, 144, 155, 84 } },
+        { &panel->getWaveSelector(), { 52, 31, 128, 19 } },    { &panel->getWaveThumbnail(), { 20, 71, 192, 104 } },
+        { &panel->getKnob ("Gain"), { 232, 20, 116, 84 } },    { &panel->getKnob ("Pan"), { 348, 20, 116, 84 } },
+        { &panel->getKnob ("Fine"), { 464, 20, 116, 84 } },    { &panel->getKnob ("Semi"), { 580, 20, 116, 84 } },
+        { &panel->getKnob ("Detune"), { 231, 144, 155, 84 } }, { &panel->getKnob ("Voices"), { 387, 144, 155, 84 } },
         { &panel->getKnob ("Spread"), { 542, 144, 155, 84 } },
     };
     for (const auto& [component, bounds] : cases)
@@ -221,7 +210,7 @@ TEST (OscComponentEmptyFolder, OnlyCustomIsListedAndShown)
     OscComponent panel (&processor, processor.apvts, OscillatorParameterIDs::forOscillator (1));
     panel.setSize (300, 120);
 
-    EXPECT_EQ (itemsOf (*panel.getWaveSelector().getRootMenu()), (std::vector<std::pair<int, juce::String>> { { 1, "Custom" } }));
+    EXPECT_EQ (itemsOf (*panel.getWaveSelector().getRootMenu()), (std::vector<std::pair<int, juce::String>>{ { 1, "Custom" } }));
     EXPECT_TRUE (panel.getWavePaths().empty());
 
     panel.refresh();

@@ -1,6 +1,6 @@
+#include "editor/TavrelSynthAudioProcessorEditor.h"
 #include "editor/OscComponent.h"
 #include "editor/Palette.h"
-#include "editor/TavrelSynthAudioProcessorEditor.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/WaveformFixture.h"
@@ -16,8 +16,8 @@ class EditorTest : public ::testing::Test
 protected:
     EditorTest()
     {
-        waves.addWave ("Basic", "Sine.wav", [] (double x) { return (float) std::sin (x * juce::MathConstants<double>::twoPi); });
-        waves.addWave ("Basic", "Saw.wav", [] (double x) { return (float) (2.0 * x - 1.0); });
+        waves.addWave ("Basic", "Sine.wav", [] (double x) { return (float)std::sin (x * juce::MathConstants<double>::twoPi); });
+        waves.addWave ("Basic", "Saw.wav", [] (double x) { return (float)(2.0 * x - 1.0); });
         processor = std::make_unique<TavrelSynthAudioProcessor>();
         editor = std::make_unique<TavrelSynthAudioProcessorEditor> (*processor);
     }
@@ -81,10 +81,9 @@ TEST_F (EditorTest, OpensAtDefaultSizeWithThePanelsWhereTheLayoutPutsThem)
 
 TEST_F (EditorTest, PanelsAreStackedInTheirOrderOfAdding)
 {
-    const juce::Component* expectedOrder[] = { &editor->getTabbedADSR(),      &editor->getTabbedLFO(),
-                                               &editor->getTabbedFilter(),    &editor->getTabbedOsc(),
-                                               &editor->getRandomizeButton(), &editor->getWaveformDrawing(),
-                                               &editor->getScopeDisplay(),    &editor->getModMatrixComponent() };
+    const juce::Component* expectedOrder[] = { &editor->getTabbedADSR(),   &editor->getTabbedLFO(),         &editor->getTabbedFilter(),
+                                               &editor->getTabbedOsc(),    &editor->getRandomizeButton(),   &editor->getWaveformDrawing(),
+                                               &editor->getScopeDisplay(), &editor->getModMatrixComponent() };
     int previous = -1;
     for (const auto* child : expectedOrder)
     {
@@ -107,8 +106,7 @@ TEST_F (EditorTest, ResizeLimitsComeFromTheDisplayOrTheDefaultSize)
     ASSERT_NE (constrainer, nullptr);
     EXPECT_EQ (constrainer->getMinimumWidth(), 800);
     EXPECT_EQ (constrainer->getMinimumHeight(), 600);
-    const auto expected = TavrelSynthAudioProcessorEditor::maximumSizeFor (
-        juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
+    const auto expected = TavrelSynthAudioProcessorEditor::maximumSizeFor (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
     EXPECT_EQ (constrainer->getMaximumWidth(), expected.getWidth());
     EXPECT_EQ (constrainer->getMaximumHeight(), expected.getHeight());
 
@@ -134,7 +132,7 @@ TEST_F (EditorTest, ScopeShowsTheLatestOutputBlock)
     juce::AudioBuffer<float> block (2, 128);
     for (int i = 0; i < 128; ++i)
     {
-        block.setSample (0, i, (float) i / 128.0f);
+        block.setSample (0, i, (float)i / 128.0f);
         block.setSample (1, i, -0.5f);
     }
     processor->scopeBuffer.publish (block);
@@ -185,7 +183,7 @@ TEST_F (EditorTest, RandomizeKeepsEveryParameterLegalAndDrawsWholeValuesEvenly)
     EXPECT_NEAR (mpeOn, presses / 2, 75);
     EXPECT_NEAR (customChosen, 800, 110); // one choice in three is "Custom"
     // Uniform in the skewed normalised range: about 71 % of attacks fall in the lower half.
-    EXPECT_NEAR ((double) shortAttacks / presses, 0.707, 0.07);
+    EXPECT_NEAR ((double)shortAttacks / presses, 0.707, 0.07);
 }
 
 TEST_F (EditorTest, RandomizeGivesAStrayChildAValueButNoParameter)

@@ -26,7 +26,7 @@ protected:
 
     juce::Point<float> offset (size_t segment) const { return pad.getMidPointOffsets()[segment]; }
 
-    WaveformEditor pad { nullptr };
+    WaveformEditor pad{ nullptr };
 };
 
 void expectAllSamples (const juce::AudioBuffer<float>& table, std::function<float (int)> expected, float tolerance)
@@ -43,7 +43,8 @@ TEST_F (WaveformEditorTest, CentreLineExportsSilenceAtAnySize)
     for (auto size : { juce::Point<int> (400, 200), { 401, 201 }, { 300, 0 }, { 0, 0 } })
     {
         pad.setSize (size.x, size.y);
-        expectAllSamples (pad.renderWavetable(), [] (int) { return 0.0f; }, 1.0e-6f);
+        expectAllSamples (
+            pad.renderWavetable(), [] (int) { return 0.0f; }, 1.0e-6f);
     }
 }
 
@@ -52,7 +53,8 @@ TEST_F (WaveformEditorTest, StraightLineExportsRampSampledByX)
     // One point in the top-right corner: the curve rises straight from the centre of the
     // left edge. Sampling by x (not by arc length) gives the ramp i / 1024.
     ctrlClick (400.0f, 0.0f);
-    expectAllSamples (pad.renderWavetable(), [] (int i) { return (float) i / 1024.0f; }, 1.0e-4f);
+    expectAllSamples (
+        pad.renderWavetable(), [] (int i) { return (float)i / 1024.0f; }, 1.0e-4f);
 }
 
 TEST_F (WaveformEditorTest, ExportClampsPointsLeftOutsideAfterShrinking)
@@ -87,10 +89,10 @@ TEST_F (WaveformEditorTest, CtrlClickAddsPointsInXOrderWithAColourEach)
 {
     ctrlClick (200.0f, 40.0f);
     ctrlClick (300.0f, 60.0f);
-    ctrlClick (50.0f, 150.0f); // left of every point: becomes the first
+    ctrlClick (50.0f, 150.0f);                     // left of every point: becomes the first
     pad.mouseDown (mouseAt (pad, 120.0f, 100.0f)); // no Ctrl: nothing
 
-    const std::vector<juce::Point<float>> expected { { 50.0f, 150.0f }, { 200.0f, 40.0f }, { 300.0f, 60.0f } };
+    const std::vector<juce::Point<float>> expected{ { 50.0f, 150.0f }, { 200.0f, 40.0f }, { 300.0f, 60.0f } };
     EXPECT_EQ (pad.getControlPoints(), expected);
     EXPECT_EQ (pad.getMidPoints().size(), 4u);
     ASSERT_EQ (pad.getPointColours().size(), 3u);
@@ -118,7 +120,7 @@ TEST_F (WaveformEditorTest, SplittingASegmentKeepsEveryOtherBend)
 
     ctrlClick (250.0f, 100.0f); // splits the middle segment
 
-    const std::vector<juce::Point<float>> expected { { 0.0f, -20.0f }, { 0.0f, 30.0f }, { 0.0f, 0.0f }, { 0.0f, -40.0f } };
+    const std::vector<juce::Point<float>> expected{ { 0.0f, -20.0f }, { 0.0f, 30.0f }, { 0.0f, 0.0f }, { 0.0f, -40.0f } };
     EXPECT_EQ (pad.getMidPointOffsets(), expected);
 }
 
@@ -126,25 +128,25 @@ TEST_F (WaveformEditorTest, DoubleClickRemovesPointOrStraightensSegment)
 {
     ctrlClick (100.0f, 100.0f);
     ctrlClick (300.0f, 100.0f);
-    drag ({ { 50.0f, 100.0f }, { 50.0f, 70.0f } });   // bend segment 0
+    drag ({ { 50.0f, 100.0f }, { 50.0f, 70.0f } });    // bend segment 0
     drag ({ { 350.0f, 100.0f }, { 350.0f, 140.0f } }); // bend segment 2
     const auto firstColour = pad.getPointColours()[0];
 
     doubleClick (100.0f, 100.0f); // removes the first point; merged segment keeps the left bend
-    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>> { { 300.0f, 100.0f } }));
-    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>> { { 0.0f, -30.0f }, { 0.0f, 40.0f } }));
+    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>>{ { 300.0f, 100.0f } }));
+    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>>{ { 0.0f, -30.0f }, { 0.0f, 40.0f } }));
     EXPECT_EQ (pad.getPointColours()[0], firstColour); // colours stay with positions
 
     const auto bentMid = pad.getMidPoints()[1];
     doubleClick (bentMid.x, bentMid.y); // straightens only that segment
-    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>> { { 0.0f, -30.0f }, { 0.0f, 0.0f } }));
+    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>>{ { 0.0f, -30.0f }, { 0.0f, 0.0f } }));
 }
 
 TEST_F (WaveformEditorTest, CtrlDoubleClickReplacesThePoint)
 {
     ctrlClick (200.0f, 100.0f);
     pad.mouseDown (mouseAt (pad, 205.0f, 95.0f, ctrl, 2));
-    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>> { { 205.0f, 95.0f } }));
+    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>>{ { 205.0f, 95.0f } }));
 }
 
 TEST_F (WaveformEditorTest, DraggedPointStaysBetweenNeighboursAndInsideThePad)
@@ -185,7 +187,7 @@ TEST_F (WaveformEditorTest, DragPassingAMidPointBendsThatSegment)
 TEST_F (WaveformEditorTest, WithOnePointEitherBendSpansTheWidthAndMidPointsKeepTheMargin)
 {
     ctrlClick (200.0f, 100.0f);
-    drag ({ { 100.0f, 100.0f }, { 390.0f, 195.0f } }); // beyond the point, near the bottom corner
+    drag ({ { 100.0f, 100.0f }, { 390.0f, 195.0f } });                      // beyond the point, near the bottom corner
     EXPECT_EQ (pad.getMidPoints()[0], juce::Point<float> (390.0f, 190.0f)); // held 10 px inside
 
     drag ({ { 300.0f, 100.0f }, { -50.0f, -50.0f } });
@@ -199,7 +201,7 @@ TEST_F (WaveformEditorTest, WithOnePointEitherBendSpansTheWidthAndMidPointsKeepT
 
 TEST (WaveformEditorHits, SquareIncludesLeftAndTopEdgesOnly)
 {
-    const juce::Point<float> p { 50.0f, 50.0f };
+    const juce::Point<float> p{ 50.0f, 50.0f };
     EXPECT_TRUE (WaveformEditor::hits (p, { 40.0f, 40.0f }));
     EXPECT_TRUE (WaveformEditor::hits (p, { 59.0f, 59.0f }));
     EXPECT_FALSE (WaveformEditor::hits (p, { 60.0f, 50.0f }));
