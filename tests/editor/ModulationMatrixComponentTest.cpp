@@ -203,3 +203,25 @@ TEST_F (ModulationMatrixComponentTest, LayoutAtDefaultSizeAndColumnMinimum)
     EXPECT_EQ (header.getColumnWidth (Column::remove), 30);
     EXPECT_EQ (header.getColumnWidth (Column::source), 42);
 }
+
+TEST_F (ModulationMatrixComponentTest, ScrolledRowsShowAndActOnTheirOwnRoutes)
+{
+    const auto& targets = panel.getTargetParameters();
+    for (size_t i = 0; i < 20; ++i)
+        connect (ModulationSource::lfo4, targets[i].first);
+    ASSERT_EQ (panel.getNumRows(), 20);
+
+    panel.getTable().scrollToEnsureRowIsOnscreen (19);
+    auto* slider = cell<juce::Slider> (19, Column::depth);
+    ASSERT_NE (slider, nullptr);
+    EXPECT_EQ (labelText (19, Column::target), targets[19].first);
+
+    slider->setValue (-75.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (depthOf (targets[19].second, ModulationSource::lfo4), -0.75f);
+    EXPECT_EQ (depthOf (targets[0].second, ModulationSource::lfo4), 0.0f);
+
+    cell<juce::TextButton> (19, Column::remove)->onClick();
+    EXPECT_EQ (panel.getNumRows(), 19);
+    EXPECT_EQ (depthOf (targets[19].second, ModulationSource::lfo4), 0.0f);
+    EXPECT_EQ (panel.getRoutes().back().targetParameterID, targets[18].second);
+}
