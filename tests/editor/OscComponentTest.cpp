@@ -155,20 +155,22 @@ TEST_F (OscComponentTest, FineAndPanCarryTheSoundingVoicesModulation)
     EXPECT_EQ (modOf ("Pan"), 0.5);
     EXPECT_FALSE (panel->getKnob ("Gain").slider.getProperties().contains ("MOD"));
 
-    // Pitch bend at its centre (about 0.5) with depth 0.5 raises the fine tune by about 0.25.
+    // Pitch bend at its centre (about 0.5) raises the fine tune by about a quarter, and the
+    // strike of the later note (velocity 100 of 127), which sounds on voice 1, pans it right.
     auto& matrix = processor->getSynth().modulationMatrix;
     matrix.setDepth (processor->apvts.getParameter ("OSC1DETUNE"), ModulationSource::mpePitchbend, 0.5f);
+    matrix.setDepth (processor->apvts.getParameter ("OSC1PAN"), ModulationSource::mpeStrike, 0.5f);
     processor->prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (2, 60, 0.8f), 0);
-    midi.addEvent (juce::MidiMessage::noteOn (3, 64, 0.8f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8)20), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8)100), 0);
     processor->processBlock (block, midi);
     ASSERT_EQ (processor->getSynth().getLastActiveVoiceIndex(), 1);
 
     panel->refresh();
     EXPECT_NEAR (modOf ("Fine"), 0.75, 0.001);
-    EXPECT_NEAR (modOf ("Pan"), 0.5, 1.0e-6);
+    EXPECT_NEAR (modOf ("Pan"), 0.5 + 0.5 * 100.0 / 127.0, 0.005);
 }
 
 TEST_F (OscComponentTest, TooltipsNameTheirOscillator)
