@@ -418,3 +418,19 @@ TEST (SynthEndToEnd, ShortOrOddlyShapedDrawnTablesArePaddedOrCut)
         }
     }
 }
+
+TEST (SynthEndToEnd, DrawnTableWithANonFiniteSampleIsIgnored)
+{
+    Rig rig;
+    rig.set ("OSC1TYPE", (float) rig.processor().apvts.getParameterRange ("OSC1TYPE").end); // "Custom"
+    const auto sine = sineCycle();
+    juce::AudioBuffer<float> drawn (1, tableSize);
+    drawn.copyFrom (0, 0, sine.data(), tableSize);
+    rig.processor().setCustomWavetable (drawn);
+
+    drawn.setSample (0, 100, std::numeric_limits<float>::infinity());
+    rig.processor().setCustomWavetable (drawn);
+    rig.noteOn (2, 69, 127, 0);
+    rig.render (second / 4);
+    EXPECT_NEAR (peak (rig.channel (0, second / 8, second / 4)), 0.075, 0.075 * 0.01);
+}
