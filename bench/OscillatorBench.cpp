@@ -1,20 +1,43 @@
-// Cost of one oscillator chunk: 8 unison voices (16 table readers) over 64 samples.
+// Oscillator and whole-synthesiser costs:
+// - one oscillator chunk (8 unison voices, 16 table readers, 64 samples), in ns per
+//   table read, beside a reference kernel that does only the plain work of a read;
+// - the real-time factor of the processor at 48 kHz in 512-sample blocks for one
+//   default note, 16 default notes and the full load.
+#include "engine/TavrelSynthAudioProcessor.h"
+#include "engine/ParameterIds.h"
 #include "engine/WavetableOscillator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace
 {
 constexpr int chunkSize = 64;
 
-std::shared_ptr<const WavetableSet> sawSet()
+std::vector<float> sawCycle()
 {
     std::vector<float> saw (WavetableSet::tableSize);
     for (size_t i = 0; i < saw.size(); ++i)
         saw[i] = 2.0f * (float) i / (float) saw.size() - 1.0f;
+    return saw;
+}
+
+std::shared_ptr<const WavetableSet> sawSet()
+{
+    const auto saw = sawCycle();
     return WavetableSet::fromSamples (saw.data(), (int) saw.size());
+}
+
+void countReads (benchmark::State& state, std::int64_t readsPerIteration)
+{
+    state.counters["ns_per_read"] = benchmark::Counter ((double) readsPerIteration,
+                                                        benchmark::Counter::kIsIterationInvariantRate
+                                                            | benchmark::Counter::kInvert);
+    state.SetItemsProcessed (state.iterations() * readsPerIteration);
 }
 
 // range(0): unison voices; range(1): 1 when the pitch moves every chunk (a glide or
@@ -44,12 +67,52 @@ void oscillatorChunk (benchmark::State& state)
     }
 
     // Every unison voice reads the table twice per sample: once per channel copy.
-    const auto readsPerChunk = 2 * state.range (0) * chunkSize;
-    state.counters["ns_per_read"] = benchmark::Counter ((double) readsPerChunk,
-                                                        benchmark::Counter::kIsIterationInvariantRate
-                                                            | benchmark::Counter::kInvert);
-    state.SetItemsProcessed (state.iterations() * readsPerChunk);
+    countReads (state, 2 * state.range (0) * chunkSize);
 }
+
+// The reference: 16 readers of one table in L1, fixed-point phases, linear
+// interpolation, gains, alternate readers into the two channels. Nothing else: no
+// pitch update, no band choice, no settings.
+void referenceKernel (benchmark::State& state)
+{
+    constexpr int readers = 16, fractionBits = 22;
+    const auto set = sawSet();
+    const float* table = set->getBand (3);
+
+    alignas (16) std::array<std::uint32_t, readers> phase {}, increment {};
+    alignas (16) std::array<float, readers> gain {};
+    for (int r = 0; r < readers; ++r)
+    {
+        increment[(size_t) r] = (std::uint32_t) ((1024.0 * (220.0 + r) / 48000.0) * (1 << fractionBits));
+        phase[(size_t) r] = (std::uint32_t) r * 0x10000000u;
+        gain[(size_t) r] = 0.05f;
+    }
+
+    alignas (16) float left[chunkSize], right[chunkSize];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < chunkSize; ++i)
+        {
+            float sum[2] = { 0.0f, 0.0f };
+            for (int r = 0; r < readers; ++r)
+            {
+                const auto p = phase[(size_t) r];
+                const auto index = (std::int32_t) (p >> fractionBits);
+                const float frac = (float) (std::int32_t) (p & ((1u << fractionBits) - 1)) * (1.0f / (1 << fractionBits));
+                const float cur = table[index];
+                sum[r & 1] += (cur + (table[index + 1] - cur) * frac) * gain[(size_t) r];
+                phase[(size_t) r] = p + increment[(size_t) r];
+            }
+            left[i] = sum[0];
+            right[i] = sum[1];
+        }
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+        benchmark::ClobberMemory();
+    }
+    countReads (state, readers * chunkSize);
+}
+
 // The table reading alone, for one reader, without the per-chunk pitch update.
 void unisonVoiceRender (benchmark::State& state)
 {
@@ -67,13 +130,129 @@ void unisonVoiceRender (benchmark::State& state)
         benchmark::DoNotOptimize (chunk.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_read"] = benchmark::Counter ((double) chunkSize,
-                                                        benchmark::Counter::kIsIterationInvariantRate
-                                                            | benchmark::Counter::kInvert);
+    countReads (state, chunkSize);
+}
+
+//==============================================================================
+// The processor on an empty waveform folder (so no user files play a part), with a
+// drawn saw that every oscillator plays.
+class SynthLoad
+{
+public:
+    enum Load
+    {
+        oneDefaultNote,
+        defaultNotes,
+        fullLoad
+    };
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    explicit SynthLoad (Load load)
+    {
+        folder.createDirectory();
+        setenv ("TAVREL_WAVEFORM_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        processor = std::make_unique<TavrelSynthAudioProcessor>();
+
+        juce::AudioBuffer<float> saw (1, WavetableSet::tableSize);
+        const auto cycle = sawCycle();
+        saw.copyFrom (0, 0, cycle.data(), (int) cycle.size());
+        processor->setCustomWavetable (saw);
+
+        if (load == fullLoad)
+            applyFullLoad();
+
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+
+        // Held notes on their own channels, from C3 up in fifths and thirds.
+        static const int steps[] = { 7, 5, 4, 3 };
+        const int notes = load == oneDefaultNote ? 1 : 16;
+        for (int i = 0, note = 48; i < notes; ++i, note += steps[i % 4])
+            midi.addEvent (juce::MidiMessage::noteOn (2 + i % 15, note, (juce::uint8) 100), 0);
+        // Past the attack and decay, into the steady state.
+        for (int i = 0; i < 40; ++i)
+            renderBlock();
+    }
+
+    ~SynthLoad()
+    {
+        processor.reset();
+        unsetenv ("TAVREL_WAVEFORM_DIR");
+        folder.deleteRecursively();
+    }
+
+    void renderBlock()
+    {
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    const juce::AudioBuffer<float>& output() const noexcept { return buffer; }
+
+private:
+    void set (const juce::String& id, float value)
+    {
+        auto* parameter = processor->apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    // Four oscillators of 8 unison voices, filter 1 on, and LFO 1 to 4 routed to the
+    // oscillators' pitch (semitones), pan and gain and to the filter cutoff.
+    void applyFullLoad()
+    {
+        namespace ids = ParameterIds;
+        auto& synth = processor->getSynth();
+        const auto route = [&] (const juce::String& id, ModulationSource source, float depth) {
+            synth.modulationMatrix.setDepth (processor->apvts.getParameter (id), source, depth);
+        };
+
+        for (int k = 1; k <= 4; ++k)
+        {
+            const auto id = [k] (const juce::String& base) { return makeParameterId (base, k); };
+            set (id (ids::OSC1BYPASS), 1.0f);
+            set (id (ids::OSC1UNISONVOICES), 8.0f);
+            set (id (ids::OSC1UNISONDETUNE), 0.3f);
+            set (id (ids::OSC1UNISONSPREAD), 0.5f);
+            set (id (ids::OSC1GAIN), -12.0f);
+            set (id (ids::LFO1FREQ), 0.5f + (float) k);
+            route (id (ids::OSC1SEMI), ModulationSource::lfo1, 0.01f);
+            route (id (ids::OSC1PAN), ModulationSource::lfo2, 0.2f);
+            route (id (ids::OSC1GAIN), ModulationSource::lfo3, 0.1f);
+        }
+        set (ids::FILTER1BYPASS, 1.0f);
+        set (ids::FILTER1CUTOFF, 2000.0f);
+        route (ids::FILTER1CUTOFF, ModulationSource::lfo4, 0.2f);
+    }
+
+    juce::TemporaryFile temporary { "tavrel-bench-waves" };
+    juce::File folder { temporary.getFile() };
+    std::unique_ptr<TavrelSynthAudioProcessor> processor;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
+// range(0): a SynthLoad::Load. Reports how many times faster than real time one core
+// renders it.
+void synthRealTime (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SynthLoad load ((SynthLoad::Load) state.range (0));
+    for (auto _ : state)
+    {
+        load.renderBlock();
+        benchmark::DoNotOptimize (load.output().getReadPointer (0));
+    }
+    state.counters["real_time_factor"] = benchmark::Counter (SynthLoad::blockSize / SynthLoad::sampleRate,
+                                                             benchmark::Counter::kIsIterationInvariantRate);
 }
 } // namespace
 
 BENCHMARK (oscillatorChunk)->ArgNames ({ "voices", "gliding" })->Args ({ 8, 0 })->Args ({ 8, 1 })->Args ({ 1, 0 });
+BENCHMARK (referenceKernel);
 BENCHMARK (unisonVoiceRender);
+BENCHMARK (synthRealTime)->ArgName ("load")->DenseRange (SynthLoad::oneDefaultNote, SynthLoad::fullLoad)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "engine/Envelope.h"
 
+#include <algorithm>
+
 void Envelope::setSampleRate (double newSampleRate) noexcept
 {
     jassert (newSampleRate > 0.0);
@@ -91,6 +93,29 @@ float Envelope::getNextSample() noexcept
     }
 
     return level;
+}
+
+void Envelope::skip (int numSamples) noexcept
+{
+    // Idle and sustaining envelopes stand still, whatever the count.
+    if (state == State::sustain && numSamples > 0)
+        level = parameters.sustain;
+
+    for (int i = 0; i < numSamples && state != State::idle && state != State::sustain; ++i)
+        getNextSample();
+}
+
+void Envelope::getNextSamples (float* destination, int numSamples) noexcept
+{
+    int i = 0;
+    for (; i < numSamples && state != State::idle && state != State::sustain; ++i)
+        destination[i] = getNextSample();
+
+    if (i < numSamples)
+    {
+        const float rest = state == State::sustain ? (level = parameters.sustain) : 0.0f;
+        std::fill (destination + i, destination + numSamples, rest);
+    }
 }
 
 float Envelope::rateFor (float distance, float seconds) const noexcept

@@ -21,6 +21,9 @@ public:
     void noteOff() noexcept;
 
     float getNextSample() noexcept;
+    // numSamples calls of getNextSample, their values discarded or written out.
+    void skip (int numSamples) noexcept;
+    void getNextSamples (float* destination, int numSamples) noexcept;
     bool isActive() const noexcept { return state != State::idle; }
     bool isReleasing() const noexcept { return state == State::release; }
 

@@ -42,8 +42,18 @@ void LFO::advance (int numSamples) noexcept
     const double increment = (parameters.frequency > 0.001f && sampleRate > 0.0)
                                  ? (double) parameters.frequency / sampleRate
                                  : 0.0;
-    if (! std::isfinite (increment))
+    if (! std::isfinite (increment) || numSamples <= 0)
         return;
+
+    // Only the random shape looks at the positions on the way; the others need only
+    // where the count of steps lands.
+    if (parameters.waveform != random)
+    {
+        phase += increment * (double) numSamples;
+        if (phase >= 1.0)
+            phase -= std::floor (phase);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -51,12 +61,9 @@ void LFO::advance (int numSamples) noexcept
         if (phase >= 1.0)
             phase -= std::floor (phase); // once, whatever the increment
 
-        if (parameters.waveform == random)
-        {
-            const double p = cyclePosition();
-            if (lastPhase > p)
-                heldValue = 2.0f * generator.nextFloat() - 1.0f;
-            lastPhase = p;
-        }
+        const double p = cyclePosition();
+        if (lastPhase > p)
+            heldValue = 2.0f * generator.nextFloat() - 1.0f;
+        lastPhase = p;
     }
 }

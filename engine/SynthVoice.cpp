@@ -19,6 +19,15 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
         source.store (0.0f);
 
     parameterSmoothers.resize ((size_t) synth.modulationMatrix.size());
+    for (auto* target : synth.modulationMatrix.getTargets())
+    {
+        TargetCache cache;
+        cache.floatParameter = dynamic_cast<const juce::AudioParameterFloat*> (target);
+        cache.intParameter = dynamic_cast<const juce::AudioParameterInt*> (target);
+        cache.depths = synth.modulationMatrix.getDepths ((int) targetCaches.size());
+        targetCaches.push_back (cache);
+    }
+    findTargetIndices();
 
     for (auto& envelope : envelopes)
         envelope.reset();
@@ -41,6 +50,30 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
 }
 
 SynthVoice::~SynthVoice() = default;
+
+void SynthVoice::findTargetIndices()
+{
+    const auto indexOf = [this] (const juce::RangedAudioParameter* parameter) { return synth.modulationMatrix.indexOf (parameter); };
+
+    for (int e = 0; e < numEnvelopes; ++e)
+    {
+        const auto& r = *synth.envelopeParameters[(size_t) e];
+        envelopeTargets[(size_t) e] = { indexOf (r.attack), indexOf (r.decay), indexOf (r.sustain), indexOf (r.release) };
+    }
+    for (int k = 0; k < numLFOs; ++k)
+    {
+        const auto& r = *synth.lfoParameters[(size_t) k];
+        lfoTargets[(size_t) k] = { indexOf (r.frequency), indexOf (r.phase), indexOf (r.depth) };
+    }
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        const auto& r = *synth.oscillatorParameters[(size_t) k];
+        oscillatorTargets[(size_t) k] = { indexOf (r.detune), indexOf (r.semi), indexOf (r.gain), indexOf (r.pan),
+                                          indexOf (r.unisonVoices), indexOf (r.unisonDetune), indexOf (r.unisonSpread) };
+    }
+    const auto& f = *synth.filterParameters.front();
+    filterTargets = { indexOf (f.cutoff), indexOf (f.resonance), indexOf (f.drive) };
+}
 
 void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
 {
@@ -222,14 +255,10 @@ void SynthVoice::processChunk (int numSamples)
         filter.process (context);
     outputGain.process (context);
 
-    auto* left = voiceBuffer.getWritePointer (0);
-    auto* right = voiceBuffer.getWritePointer (1);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float e = envelopes[0].getNextSample();
-        left[i] *= e;
-        right[i] *= e;
-    }
+    float amplitude[maxChunkSize];
+    envelopes[0].getNextSamples (amplitude, numSamples);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::multiply (voiceBuffer.getWritePointer (ch), amplitude, numSamples);
 }
 
 void SynthVoice::addChunkTo (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) const
@@ -280,22 +309,25 @@ void SynthVoice::computeModulationSources()
 
     // Published whole, so the editor's query reads each value untorn.
     for (int i = 0; i < numModulationSources; ++i)
+    {
+        sourceValues[(size_t) i] = values[i];
         modulationSources[(size_t) i].store (values[i], std::memory_order_relaxed);
+    }
 }
 
 void SynthVoice::updateEnvelopes (int numSamples)
 {
     for (int e = 1; e < numEnvelopes; ++e)
-        for (int i = 0; i < numSamples; ++i)
-            envelopes[(size_t) e].getNextSample();
+        envelopes[(size_t) e].skip (numSamples);
 
     for (int e = 0; e < numEnvelopes; ++e)
     {
         const auto& record = *synth.envelopeParameters[(size_t) e];
-        const float attack = getModulatedValue (record.attack, true);
-        const float decay = getModulatedValue (record.decay, true);
-        const float sustain = getModulatedValue (record.sustain, true);
-        const float release = getModulatedValue (record.release, true);
+        const auto& targets = envelopeTargets[(size_t) e];
+        const float attack = modulated (record.attack, targets.attack);
+        const float decay = modulated (record.decay, targets.decay);
+        const float sustain = modulated (record.sustain, targets.sustain);
+        const float release = modulated (record.release, targets.release);
         envelopes[(size_t) e].setParameters ({ attack, decay, sustain, release });
     }
 }
@@ -308,12 +340,13 @@ void SynthVoice::updateLFOs (int numSamples)
         lfo.advance (numSamples);
 
         const auto& record = *synth.lfoParameters[(size_t) k];
+        const auto& targets = lfoTargets[(size_t) k];
         LFO::Parameters p;
         p.waveform = (int) getParameterValue (record.wave);
-        p.frequency = getModulatedValue (record.frequency, true);
-        p.phaseOffset = getModulatedValue (record.phase, true) / twoPi;
+        p.frequency = modulated (record.frequency, targets.frequency);
+        p.phaseOffset = modulated (record.phase, targets.phase) / twoPi;
         p.offset = 0.0f;
-        p.depth = getModulatedValue (record.depth, true);
+        p.depth = modulated (record.depth, targets.depth);
         p.pulseWidth = 0.5f;
         p.bipolar = isSwitchedOn (record.polarity);
         lfo.parameters = p;
@@ -325,19 +358,20 @@ void SynthVoice::updateOscillators (double pitch)
     for (int k = 0; k < numOscillators; ++k)
     {
         const auto& record = *synth.oscillatorParameters[(size_t) k];
+        const auto& targets = oscillatorTargets[(size_t) k];
         auto& oscillator = oscillators[(size_t) k];
 
-        const float detune = getModulatedValue (record.detune, true) / 100.0f;
-        const float semi = getModulatedValue (record.semi, true);
+        const float detune = modulated (record.detune, targets.detune) / 100.0f;
+        const float semi = modulated (record.semi, targets.semi);
         updateOscillatorTable (k);
 
         oscillator.pitch = (float) ((double) detune + pitch + (double) semi);
         oscillator.isEnabled = isSwitchedOn (record.bypass);
-        oscillator.pan = getModulatedValue (record.pan, true);
-        oscillator.gain = juce::Decibels::decibelsToGain (getModulatedValue (record.gain, true));
-        oscillator.numUnisonVoices = juce::jlimit (1, WavetableOscillator::unisonBankSize / 2, (int) getModulatedValue (record.unisonVoices, true));
-        oscillator.unisonSpread = getModulatedValue (record.unisonSpread, true);
-        oscillator.unisonDetune = getModulatedValue (record.unisonDetune, true);
+        oscillator.pan = modulated (record.pan, targets.pan);
+        oscillator.gain = juce::Decibels::decibelsToGain (modulated (record.gain, targets.gain));
+        oscillator.numUnisonVoices = juce::jlimit (1, WavetableOscillator::unisonBankSize / 2, (int) modulated (record.unisonVoices, targets.unisonVoices));
+        oscillator.unisonSpread = modulated (record.unisonSpread, targets.unisonSpread);
+        oscillator.unisonDetune = modulated (record.unisonDetune, targets.unisonDetune);
     }
 }
 
@@ -376,12 +410,32 @@ void SynthVoice::updateFilter()
     const auto& record = *synth.filterParameters.front();
     filterEnabled = isSwitchedOn (record.bypass);
     filter.setEnabled (filterEnabled);
-    filter.setCutoffFrequencyHz (getModulatedValue (record.cutoff, true));
-    filter.setResonance (getModulatedValue (record.resonance, true));
-    filter.setDrive (getModulatedValue (record.drive, true));
+    filter.setCutoffFrequencyHz (modulated (record.cutoff, filterTargets.cutoff));
+    filter.setResonance (modulated (record.resonance, filterTargets.resonance));
+    filter.setDrive (modulated (record.drive, filterTargets.drive));
 }
 
 //==============================================================================
+namespace
+{
+// base plus the sum of depth x source over the sources, limited to 0..1. The products
+// are summed in four independent rows (in the same order on every thread), which keeps
+// the chain of dependent additions short.
+template <typename SourceValue>
+float addRoutes (float base, const ModulationMatrix::Depths& depths, SourceValue&& source) noexcept
+{
+    static_assert (numModulationSources == 12, "three groups of four sources");
+    const auto product = [&] (int i) { return depths[(size_t) i].load (std::memory_order_relaxed) * source (i); };
+    const float a = product (0) + product (4) + product (8);
+    const float b = product (1) + product (5) + product (9);
+    const float c = product (2) + product (6) + product (10);
+    const float d = product (3) + product (7) + product (11);
+
+    const float v = base + ((a + b) + (c + d));
+    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : juce::jlimit (0.0f, 1.0f, base);
+}
+} // namespace
+
 float SynthVoice::modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept
 {
     const float base = parameter->getValue();
@@ -389,11 +443,46 @@ float SynthVoice::modulatedNormalised (const juce::RangedAudioParameter* paramet
     if (depths == nullptr)
         return base;
 
-    float v = base;
-    for (int i = 0; i < numModulationSources; ++i)
-        v += (*depths)[(size_t) i].load (std::memory_order_relaxed) * modulationSources[(size_t) i].load (std::memory_order_relaxed);
+    return addRoutes (base, *depths, [this] (int i) { return modulationSources[(size_t) i].load (std::memory_order_relaxed); });
+}
 
-    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : juce::jlimit (0.0f, 1.0f, base);
+float SynthVoice::normalisedBase (const juce::RangedAudioParameter* parameter, TargetCache& cache) noexcept
+{
+    // The stored value decides the normalised one; a NaN never matches and is redone.
+    float stored;
+    if (cache.floatParameter != nullptr)
+        stored = cache.floatParameter->get();
+    else if (cache.intParameter != nullptr)
+        stored = (float) cache.intParameter->get();
+    else
+        return parameter->getValue();
+
+    if (! (stored == cache.stored))
+    {
+        cache.stored = stored;
+        cache.base = parameter->getValue();
+    }
+    return cache.base;
+}
+
+float SynthVoice::smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
+{
+    auto& cache = targetCaches[(size_t) targetIndex];
+    const float base = normalisedBase (parameter, cache);
+    const auto* depths = cache.depths;
+    const float m = depths != nullptr ? addRoutes (base, *depths, [this] (int i) { return sourceValues[(size_t) i]; })
+                                      : base;
+
+    auto& smoother = parameterSmoothers[(size_t) targetIndex];
+    smoother.setTargetValue (m);
+    const float normalised = juce::jlimit (0.0f, 1.0f, smoother.getCurrentValue());
+
+    if (normalised != cache.normalised)
+    {
+        cache.normalised = normalised;
+        cache.value = parameter->convertFrom0to1 (normalised);
+    }
+    return cache.value;
 }
 
 float SynthVoice::getModulatedValue (juce::RangedAudioParameter* parameter, bool denormalise)
@@ -402,13 +491,15 @@ float SynthVoice::getModulatedValue (juce::RangedAudioParameter* parameter, bool
     if (index < 0)
         return parameter->convertFrom0to1 (parameter->getValue());
 
-    const float m = modulatedNormalised (parameter, index);
-    if (! denormalise)
-        return m;
+    return denormalise ? smoothedTargetValue (parameter, index) : modulatedNormalised (parameter, index);
+}
 
-    auto& smoother = parameterSmoothers[(size_t) index];
-    smoother.setTargetValue (m);
-    return parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, smoother.getCurrentValue()));
+float SynthVoice::modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
+{
+    if (targetIndex < 0)
+        return parameter->convertFrom0to1 (parameter->getValue());
+
+    return smoothedTargetValue (parameter, targetIndex);
 }
 
 float SynthVoice::getParameterValue (const juce::RangedAudioParameter* parameter)

@@ -2,6 +2,7 @@
 
 #include "engine/Envelope.h"
 #include "engine/LFO.h"
+#include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
 #include "engine/WavetableOscillator.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 class Synth;
@@ -84,12 +86,56 @@ private:
     void freeVoice();
     void releaseTables() noexcept;
     float modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept;
+    float smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
+    // getModulatedValue (parameter, true) with the parameter's matrix index known.
+    float modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
+    void findTargetIndices();
     void processChunk (int numSamples);
     void addChunkTo (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) const;
     double notePitch() const noexcept;
 
     std::array<std::atomic<float>, numModulationSources> modulationSources;
+    std::array<float, numModulationSources> sourceValues {}; // the audio thread's copy
     std::vector<juce::SmoothedValue<float>> parameterSmoothers; // by modulation target index
+
+    // Most targets hold still from chunk to chunk, and converting between a value and
+    // its normalised form (a power for skewed ranges) is the dearest part of reading
+    // them. So each target keeps its last stored value with its normalised form, and
+    // its last smoothed value with that value in its units; both are redone on change.
+    struct TargetCache
+    {
+        const juce::AudioParameterFloat* floatParameter = nullptr;
+        const juce::AudioParameterInt* intParameter = nullptr;
+        const ModulationMatrix::Depths* depths = nullptr;
+        float stored = std::numeric_limits<float>::quiet_NaN();
+        float base = 0.0f;
+        float normalised = -1.0f; // no value yet
+        float value = 0.0f;
+    };
+    std::vector<TargetCache> targetCaches; // by modulation target index
+
+    // The matrix index of every modulated parameter a chunk reads, found once.
+    struct EnvelopeTargets
+    {
+        int attack, decay, sustain, release;
+    };
+    struct LFOTargets
+    {
+        int frequency, phase, depth;
+    };
+    struct OscillatorTargets
+    {
+        int detune, semi, gain, pan, unisonVoices, unisonDetune, unisonSpread;
+    };
+    struct FilterTargets
+    {
+        int cutoff, resonance, drive;
+    };
+    std::array<EnvelopeTargets, numEnvelopes> envelopeTargets {};
+    std::array<LFOTargets, numLFOs> lfoTargets {};
+    std::array<OscillatorTargets, numOscillators> oscillatorTargets {};
+    FilterTargets filterTargets {};
+    static float normalisedBase (const juce::RangedAudioParameter* parameter, TargetCache& cache) noexcept;
     Synth& synth;
     bool isPlaying = false;
     bool hasPlayedANote = false;

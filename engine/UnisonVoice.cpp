@@ -5,18 +5,54 @@
 namespace
 {
 constexpr std::uint32_t fractionMask (int bits) { return (std::uint32_t (1) << bits) - 1; }
+
+// The inner loop of every oscillator. Written so that the compiler vectorises it over
+// the samples: locals only, and no aliasing between the table and the destination.
+template <int fractionBits>
+std::uint32_t addInterpolatedReads (const float* __restrict table, float* __restrict destination, int numSamples,
+                                    std::uint32_t position, std::uint32_t increment, float gain) noexcept
+{
+    constexpr auto mask = fractionMask (fractionBits);
+    constexpr float fractionScale = 1.0f / (float) (std::uint64_t (1) << fractionBits);
+
+    // Branch-free: the guard sample after the table's end stands for sample 0.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Signed 32-bit values: both fit, and they convert and index without widening.
+        const auto index = (std::int32_t) (position >> fractionBits);
+        const float frac = (float) (std::int32_t) (position & mask) * fractionScale;
+        const float cur = table[index];
+        const float next = table[index + 1];
+        destination[i] += (cur + (next - cur) * frac) * gain;
+        position += increment;
+    }
+    return position;
+}
 } // namespace
 
 void UnisonVoice::setNote (float noteNumber) noexcept
 {
     // Most chunks repeat the last note; a NaN never compares equal and is redone.
-    if (noteNumber == lastNote && sampleRate == lastSampleRate)
+    if (! (noteNumber == lastNote))
+    {
+        lastNote = noteNumber;
+        const float fromA = noteNumber - 69.0f;
+        lastNoteFrequency = (float) (440.0 * std::exp2 ((double) fromA / 12.0));
+    }
+    setFrequency (lastNoteFrequency);
+}
+
+void UnisonVoice::setFrequency (float newFrequency) noexcept
+{
+    if (newFrequency == frequency && sampleRate == lastSampleRate)
         return;
 
-    lastNote = noteNumber;
-    lastSampleRate = sampleRate;
-    const float fromA = noteNumber - 69.0f;
-    frequency = (float) (440.0 * std::exp2 ((double) fromA / 12.0));
+    if (sampleRate != lastSampleRate)
+    {
+        lastSampleRate = sampleRate;
+        tablePerSecond = (double) tableSize / (double) sampleRate;
+    }
+    frequency = newFrequency;
     currentBand = WavetableSet::chooseBand (frequency, sampleRate);
     increment = currentBand >= 0 ? phaseIncrement() : 0;
 }
@@ -30,7 +66,7 @@ std::uint32_t UnisonVoice::phaseIncrement() const noexcept
 {
     // Whole table turns change nothing, so only the remainder is kept; the fixed-point
     // conversion is then in range however far above the audible range the note lies.
-    double samplesPerOutput = (double) tableSize * (double) frequency / (double) sampleRate;
+    double samplesPerOutput = (double) frequency * tablePerSecond;
     if (! (samplesPerOutput >= 0.0 && samplesPerOutput < (double) tableSize))
     {
         if (! std::isfinite (samplesPerOutput))
@@ -47,23 +83,11 @@ void UnisonVoice::render (float* destination, int numSamples) noexcept
     if (table == nullptr || numSamples <= 0)
         return;
 
-    constexpr auto mask = fractionMask (fractionBits);
-    constexpr float fractionScale = 1.0f / (float) (std::uint64_t (1) << fractionBits);
-    auto position = phase;
-
-    // Branch-free: the guard sample after the table's end stands for sample 0.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // Signed 32-bit values: both fit, and they convert and index without widening.
-        const auto index = (std::int32_t) (position >> fractionBits);
-        const float frac = (float) (std::int32_t) (position & mask) * fractionScale;
-        const float cur = table[index];
-        const float next = table[index + 1];
-        destination[i] += (cur + (next - cur) * frac) * gain;
-        position += increment;
-    }
-
-    phase = position;
+    // A silent copy (a full spread, a gain of 0) only moves on.
+    if (gain == 0.0f)
+        phase += increment * (std::uint32_t) numSamples;
+    else
+        phase = addInterpolatedReads<fractionBits> (table, destination, numSamples, phase, increment, gain);
 }
 
 void UnisonVoice::render (juce::AudioBuffer<float>& target, int numSamples) noexcept

@@ -23,6 +23,8 @@ public:
     // (and for sampleRate). A non-finite note or frequency plays silence. Call it
     // after any change of sampleRate and before rendering.
     void setNote (float noteNumber) noexcept;
+    // The same from a frequency in Hz, for callers that derive many at once.
+    void setFrequency (float newFrequency) noexcept;
 
     // Adds numSamples samples into every channel of target, from its sample 0.
     void render (juce::AudioBuffer<float>& target, int numSamples) noexcept;
@@ -54,5 +56,7 @@ private:
     float frequency = 0.0f;
     int currentBand = -1; // silent until the first note
     float lastNote = std::numeric_limits<float>::quiet_NaN();
+    float lastNoteFrequency = 0.0f;
     float lastSampleRate = 0.0f;
+    double tablePerSecond = 0.0; // tableSize / sampleRate
 };

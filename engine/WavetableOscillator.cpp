@@ -1,5 +1,7 @@
 #include "engine/WavetableOscillator.h"
 
+#include <cmath>
+
 WavetableOscillator::WavetableOscillator()
 {
     for (int i = 0; i < unisonBankSize; ++i)
@@ -51,8 +53,7 @@ void WavetableOscillator::renderSingle (juce::AudioBuffer<float>& voiceBuffer, i
 
 void WavetableOscillator::renderUnison (juce::AudioBuffer<float>& voiceBuffer, int numSamples, int count) noexcept
 {
-    const float d = unisonDetune;
-    const float step = d / (float) (count - 1);
+    updateUnisonFrequencies (count);
     const float share = gain / (float) count;
 
     for (int i = 0; i < 2 * count; ++i)
@@ -63,7 +64,31 @@ void WavetableOscillator::renderUnison (juce::AudioBuffer<float>& voiceBuffer, i
 
         auto& voice = *unisonVoices.getUnchecked (i);
         voice.gain = (i % 2 == 0 ? 1.0f - spread : 1.0f + spread) * share;
-        voice.setNote ((pitch - d) + (float) i * step);
+        voice.setFrequency (unisonFrequencies[(size_t) i]);
         voice.render (voiceBuffer.getWritePointer (i % 2), numSamples);
+    }
+}
+
+void WavetableOscillator::updateUnisonFrequencies (int count) noexcept
+{
+    const float d = unisonDetune;
+    // A NaN pitch never compares equal, so it is redone (and plays silence).
+    if (pitch == frequenciesPitch && d == frequenciesDetune && count == frequenciesCount)
+        return;
+
+    frequenciesPitch = pitch;
+    frequenciesDetune = d;
+    frequenciesCount = count;
+
+    // Copy i sounds at note (pitch - d) + i d / (N - 1): a geometric row of frequencies,
+    // so two powers serve all 2N copies.
+    const float lowest = pitch - d;
+    const float step = d / (float) (count - 1);
+    double frequency = 440.0 * std::exp2 ((double) (lowest - 69.0f) / 12.0);
+    const double ratio = std::exp2 ((double) step / 12.0);
+    for (int i = 0; i < 2 * count; ++i)
+    {
+        unisonFrequencies[(size_t) i] = (float) frequency;
+        frequency *= ratio;
     }
 }

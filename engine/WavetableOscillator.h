@@ -4,6 +4,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <limits>
+
 // One of a voice's four oscillators: a bank of UnisonVoices, two per unison voice
 // (index i feeds channel i mod 2). The voice writes every setting before each render.
 class WavetableOscillator
@@ -33,6 +36,13 @@ public:
 private:
     void renderSingle (juce::AudioBuffer<float>& voiceBuffer, int numSamples) noexcept;
     void renderUnison (juce::AudioBuffer<float>& voiceBuffer, int numSamples, int count) noexcept;
+    void updateUnisonFrequencies (int count) noexcept;
+
+    // The unison frequencies, redone only when the pitch, detune or count changes.
+    std::array<float, unisonBankSize> unisonFrequencies {};
+    float frequenciesPitch = std::numeric_limits<float>::quiet_NaN();
+    float frequenciesDetune = 0.0f;
+    int frequenciesCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableOscillator)
 };
