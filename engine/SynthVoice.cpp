@@ -40,7 +40,6 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
 
     voiceBuffer.setSize (2, maxChunkSize);
     voiceBuffer.clear();
-    filter.setMode (juce::dsp::LadderFilterMode::LPF24);
 
     // The last wave choice, "Custom", plays the drawn table.
     customTableIndex = (int) apvts.getParameterRange (ParameterIds::OSC1TYPE).end;
@@ -99,7 +98,7 @@ void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
         oscillator.setSampleRate ((float) sampleRate);
 
     // The filter runs on the two channels of the voice buffer whatever the output has.
-    filter.prepare ({ sampleRate, (juce::uint32) maxChunkSize, 2 });
+    filter.prepare (sampleRate);
 
     pitchSmoother.reset (sampleRate, pitchGlideSeconds);
     outputGainSmoother.setCurrentAndTargetValue (1.0);
@@ -252,7 +251,7 @@ void SynthVoice::processChunk (int numSamples)
 
     gain.process (context);
     if (filterEnabled)
-        filter.process (context);
+        filter.process (voiceBuffer.getWritePointer (0), voiceBuffer.getWritePointer (1), numSamples);
     outputGain.process (context);
 
     float amplitude[maxChunkSize];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Envelope.h"
+#include "engine/LadderLowPass.h"
 #include "engine/LFO.h"
 #include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
@@ -157,7 +158,7 @@ private:
     juce::AudioBuffer<float> voiceBuffer;
     juce::dsp::Gain<float> gain;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::LadderFilter<float> filter;
+    LadderLowPass filter;
     bool filterEnabled = false;
     bool isPrepared = false;
     std::atomic<bool> sounding { false };
