@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -70,44 +71,44 @@ void oscillatorChunk (benchmark::State& state)
     countReads (state, 2 * state.range (0) * chunkSize);
 }
 
-// The reference: 16 readers of one table in L1, fixed-point phases, linear
-// interpolation, gains, alternate readers into the two channels. Nothing else: no
-// pitch update, no band choice, no settings.
+// The reference: the plain linear-interpolation read, 16 fixed-point phases over one
+// table in L1, alternate readers into the two channels, each reader's loop over the
+// chunk left to the compiler's vectoriser (the fastest plain form on this machine).
+// No pitch update, no band choice, no settings: only the reads.
+template <int fractionBits>
+void addReads (const float* __restrict table, float* __restrict out, std::uint32_t& phase, std::uint32_t increment, float gain)
+{
+    auto p = phase;
+    for (int i = 0; i < chunkSize; ++i)
+    {
+        const auto index = (std::int32_t) (p >> fractionBits);
+        const float frac = (float) (std::int32_t) (p & ((1u << fractionBits) - 1)) * (1.0f / (float) (1u << fractionBits));
+        const float cur = table[index];
+        out[i] += (cur + (table[index + 1] - cur) * frac) * gain;
+        p += increment;
+    }
+    phase = p;
+}
+
 void referenceKernel (benchmark::State& state)
 {
     constexpr int readers = 16, fractionBits = 22;
     const auto set = sawSet();
     const float* table = set->getBand (3);
 
-    alignas (16) std::array<std::uint32_t, readers> phase {}, increment {};
-    alignas (16) std::array<float, readers> gain {};
+    std::array<std::uint32_t, readers> phase {}, increment {};
     for (int r = 0; r < readers; ++r)
     {
         increment[(size_t) r] = (std::uint32_t) ((1024.0 * (220.0 + r) / 48000.0) * (1 << fractionBits));
         phase[(size_t) r] = (std::uint32_t) r * 0x10000000u;
-        gain[(size_t) r] = 0.05f;
     }
 
-    alignas (16) float left[chunkSize], right[chunkSize];
+    alignas (16) float channels[2][chunkSize] {};
     for (auto _ : state)
     {
-        for (int i = 0; i < chunkSize; ++i)
-        {
-            float sum[2] = { 0.0f, 0.0f };
-            for (int r = 0; r < readers; ++r)
-            {
-                const auto p = phase[(size_t) r];
-                const auto index = (std::int32_t) (p >> fractionBits);
-                const float frac = (float) (std::int32_t) (p & ((1u << fractionBits) - 1)) * (1.0f / (1 << fractionBits));
-                const float cur = table[index];
-                sum[r & 1] += (cur + (table[index + 1] - cur) * frac) * gain[(size_t) r];
-                phase[(size_t) r] = p + increment[(size_t) r];
-            }
-            left[i] = sum[0];
-            right[i] = sum[1];
-        }
-        benchmark::DoNotOptimize (left);
-        benchmark::DoNotOptimize (right);
+        for (int r = 0; r < readers; ++r)
+            addReads<fractionBits> (table, channels[r & 1], phase[(size_t) r], increment[(size_t) r], 0.05f);
+        benchmark::DoNotOptimize (channels);
         benchmark::ClobberMemory();
     }
     countReads (state, readers * chunkSize);
@@ -255,4 +256,50 @@ BENCHMARK (referenceKernel);
 BENCHMARK (unisonVoiceRender);
 BENCHMARK (synthRealTime)->ArgName ("load")->DenseRange (SynthLoad::oneDefaultNote, SynthLoad::fullLoad)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+namespace
+{
+// The console table, then the oscillator's cost per read against the reference's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter() : ConsoleReporter (OO_Tabular) {}
+
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+        {
+            const auto counter = run.counters.find ("ns_per_read");
+            if (run.run_type != Run::RT_Iteration || counter == run.counters.end())
+                continue;
+            const auto name = run.benchmark_name();
+            if (name == "referenceKernel")
+                reference = counter->second.value;
+            else if (name == "oscillatorChunk/voices:8/gliding:0")
+                oscillator = counter->second.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (reference > 0.0 && oscillator > 0.0)
+            std::printf ("table read: oscillator (8 unison voices) %.3f ns, reference kernel %.3f ns, ratio %.2f\n",
+                         oscillator * 1.0e9, reference * 1.0e9, oscillator / reference);
+    }
+
+private:
+    double reference = 0.0, oscillator = 0.0;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

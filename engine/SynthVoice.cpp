@@ -27,7 +27,7 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
         cache.depths = synth.modulationMatrix.getDepths ((int) targetCaches.size());
         targetCaches.push_back (cache);
     }
-    findTargetIndices();
+    findParameterHandles();
 
     for (auto& envelope : envelopes)
         envelope.reset();
@@ -50,7 +50,7 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
 
 SynthVoice::~SynthVoice() = default;
 
-void SynthVoice::findTargetIndices()
+void SynthVoice::findParameterHandles()
 {
     const auto indexOf = [this] (const juce::RangedAudioParameter* parameter) { return synth.modulationMatrix.indexOf (parameter); };
 
@@ -63,15 +63,44 @@ void SynthVoice::findTargetIndices()
     {
         const auto& r = *synth.lfoParameters[(size_t) k];
         lfoTargets[(size_t) k] = { indexOf (r.frequency), indexOf (r.phase), indexOf (r.depth) };
+        lfoWaves[(size_t) k] = DiscreteParameter (r.wave);
+        lfoPolarities[(size_t) k] = DiscreteParameter (r.polarity);
     }
     for (int k = 0; k < numOscillators; ++k)
     {
         const auto& r = *synth.oscillatorParameters[(size_t) k];
         oscillatorTargets[(size_t) k] = { indexOf (r.detune), indexOf (r.semi), indexOf (r.gain), indexOf (r.pan),
                                           indexOf (r.unisonVoices), indexOf (r.unisonDetune), indexOf (r.unisonSpread) };
+        oscillatorTypes[(size_t) k] = DiscreteParameter (r.type);
+        oscillatorSwitches[(size_t) k] = DiscreteParameter (r.bypass);
     }
     const auto& f = *synth.filterParameters.front();
     filterTargets = { indexOf (f.cutoff), indexOf (f.resonance), indexOf (f.drive) };
+    filterSwitch = DiscreteParameter (f.bypass);
+}
+
+SynthVoice::DiscreteParameter::DiscreteParameter (const juce::RangedAudioParameter* p)
+    : parameter (p),
+      asSwitch (dynamic_cast<const juce::AudioParameterBool*> (p)),
+      asChoice (dynamic_cast<const juce::AudioParameterChoice*> (p)),
+      asWaveChoice (dynamic_cast<const WaveChoiceParameter*> (p))
+{
+}
+
+int SynthVoice::DiscreteParameter::getIndex() const noexcept
+{
+    if (asChoice != nullptr)
+        return asChoice->getIndex();
+    if (asWaveChoice != nullptr)
+        return asWaveChoice->getIndex();
+    if (asSwitch != nullptr)
+        return asSwitch->get() ? 1 : 0;
+    return (int) getParameterValue (parameter);
+}
+
+bool SynthVoice::DiscreteParameter::isOn() const noexcept
+{
+    return asSwitch != nullptr ? asSwitch->get() : isSwitchedOn (parameter);
 }
 
 void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
@@ -341,13 +370,13 @@ void SynthVoice::updateLFOs (int numSamples)
         const auto& record = *synth.lfoParameters[(size_t) k];
         const auto& targets = lfoTargets[(size_t) k];
         LFO::Parameters p;
-        p.waveform = (int) getParameterValue (record.wave);
+        p.waveform = lfoWaves[(size_t) k].getIndex();
         p.frequency = modulated (record.frequency, targets.frequency);
         p.phaseOffset = modulated (record.phase, targets.phase) / twoPi;
         p.offset = 0.0f;
         p.depth = modulated (record.depth, targets.depth);
         p.pulseWidth = 0.5f;
-        p.bipolar = isSwitchedOn (record.polarity);
+        p.bipolar = lfoPolarities[(size_t) k].isOn();
         lfo.parameters = p;
     }
 }
@@ -365,7 +394,7 @@ void SynthVoice::updateOscillators (double pitch)
         updateOscillatorTable (k);
 
         oscillator.pitch = (float) ((double) detune + pitch + (double) semi);
-        oscillator.isEnabled = isSwitchedOn (record.bypass);
+        oscillator.isEnabled = oscillatorSwitches[(size_t) k].isOn();
         oscillator.pan = modulated (record.pan, targets.pan);
         oscillator.gain = juce::Decibels::decibelsToGain (modulated (record.gain, targets.gain));
         oscillator.numUnisonVoices = juce::jlimit (1, WavetableOscillator::unisonBankSize / 2, (int) modulated (record.unisonVoices, targets.unisonVoices));
@@ -377,7 +406,7 @@ void SynthVoice::updateOscillators (double pitch)
 void SynthVoice::updateOscillatorTable (int index)
 {
     auto& choice = tableChoices[(size_t) index];
-    const int wave = (int) getParameterValue (synth.oscillatorParameters[(size_t) index]->type);
+    const int wave = oscillatorTypes[(size_t) index].getIndex();
 
     if (wave != choice.choice)
     {
@@ -407,7 +436,7 @@ void SynthVoice::updateOscillatorTable (int index)
 void SynthVoice::updateFilter()
 {
     const auto& record = *synth.filterParameters.front();
-    filterEnabled = isSwitchedOn (record.bypass);
+    filterEnabled = filterSwitch.isOn();
     filter.setEnabled (filterEnabled);
     filter.setCutoffFrequencyHz (modulated (record.cutoff, filterTargets.cutoff));
     filter.setResonance (modulated (record.resonance, filterTargets.resonance));

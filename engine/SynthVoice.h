@@ -5,6 +5,7 @@
 #include "engine/LFO.h"
 #include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
+#include "engine/WaveChoiceParameter.h"
 #include "engine/WavetableOscillator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -90,7 +91,7 @@ private:
     float smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
     // getModulatedValue (parameter, true) with the parameter's matrix index known.
     float modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
-    void findTargetIndices();
+    void findParameterHandles();
     void processChunk (int numSamples);
     void addChunkTo (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) const;
     double notePitch() const noexcept;
@@ -132,6 +133,27 @@ private:
     {
         int cutoff, resonance, drive;
     };
+
+    // A switch or a choice read as its parameter object holds it (on or off, a whole
+    // index), which gives what getParameterValue gives without two range conversions.
+    class DiscreteParameter
+    {
+    public:
+        DiscreteParameter() = default;
+        explicit DiscreteParameter (const juce::RangedAudioParameter* parameter);
+        int getIndex() const noexcept;
+        bool isOn() const noexcept;
+
+    private:
+        const juce::RangedAudioParameter* parameter = nullptr;
+        const juce::AudioParameterBool* asSwitch = nullptr;
+        const juce::AudioParameterChoice* asChoice = nullptr;
+        const WaveChoiceParameter* asWaveChoice = nullptr;
+    };
+    std::array<DiscreteParameter, numOscillators> oscillatorTypes, oscillatorSwitches;
+    std::array<DiscreteParameter, numLFOs> lfoWaves, lfoPolarities;
+    DiscreteParameter filterSwitch;
+
     std::array<EnvelopeTargets, numEnvelopes> envelopeTargets {};
     std::array<LFOTargets, numLFOs> lfoTargets {};
     std::array<OscillatorTargets, numOscillators> oscillatorTargets {};
