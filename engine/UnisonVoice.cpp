@@ -98,11 +98,19 @@ void UnisonVoice::setNote (float noteNumber) noexcept
     setFrequency (lastNoteFrequency);
 }
 
-void UnisonVoice::setFrequency (float newFrequency) noexcept
+void UnisonVoice::setTableSet (const WavetableSet* newSet) noexcept
 {
-    if (newFrequency == frequency && sampleRate == lastSampleRate)
-        return;
+    tableSet = newSet;
+    updatePlayingTable();
+}
 
+void UnisonVoice::updatePlayingTable() noexcept
+{
+    playingTable = tableSet != nullptr ? tableSet->getBand (currentBand) : nullptr;
+}
+
+void UnisonVoice::changeFrequency (float newFrequency) noexcept
+{
     if (sampleRate != lastSampleRate)
     {
         lastSampleRate = sampleRate;
@@ -111,6 +119,7 @@ void UnisonVoice::setFrequency (float newFrequency) noexcept
     frequency = newFrequency;
     currentBand = WavetableSet::chooseBand (frequency, sampleRate);
     increment = currentBand >= 0 ? phaseIncrement() : 0;
+    updatePlayingTable();
 }
 
 float UnisonVoice::getPhase() const noexcept
@@ -135,7 +144,7 @@ std::uint32_t UnisonVoice::phaseIncrement() const noexcept
 
 void UnisonVoice::render (float* destination, int numSamples) noexcept
 {
-    const float* table = tableSet != nullptr ? tableSet->getBand (currentBand) : nullptr;
+    const float* table = playingTable;
     if (table == nullptr || numSamples <= 0)
         return;
 

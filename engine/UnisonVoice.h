@@ -16,7 +16,7 @@ public:
     static constexpr int tableSize = WavetableSet::tableSize;
 
     // nullptr plays silence. The set must outlive its use by this voice.
-    void setTableSet (const WavetableSet* newSet) noexcept { tableSet = newSet; }
+    void setTableSet (const WavetableSet* newSet) noexcept;
     const WavetableSet* getTableSet() const noexcept { return tableSet; }
 
     // Sets the frequency from a fractional note number and chooses the band for it
@@ -24,7 +24,11 @@ public:
     // after any change of sampleRate and before rendering.
     void setNote (float noteNumber) noexcept;
     // The same from a frequency in Hz, for callers that derive many at once.
-    void setFrequency (float newFrequency) noexcept;
+    void setFrequency (float newFrequency) noexcept
+    {
+        if (! (newFrequency == frequency && sampleRate == lastSampleRate))
+            changeFrequency (newFrequency);
+    }
 
     // Adds numSamples samples into every channel of target, from its sample 0.
     void render (juce::AudioBuffer<float>& target, int numSamples) noexcept;
@@ -49,8 +53,11 @@ private:
     static_assert ((1 << (32 - fractionBits)) == tableSize, "phase bits must span the table");
 
     std::uint32_t phaseIncrement() const noexcept;
+    void changeFrequency (float newFrequency) noexcept;
+    void updatePlayingTable() noexcept;
 
     const WavetableSet* tableSet = nullptr;
+    const float* playingTable = nullptr; // the band of tableSet in play, or nullptr
     std::uint32_t phase = 0;
     std::uint32_t increment = 0;
     float frequency = 0.0f;
