@@ -12,12 +12,12 @@ juce::AudioParameterFloatAttributes attributesFor (juce::String (*valueToText) (
 } // namespace
 
 SafeFloatParameter::SafeFloatParameter (const juce::ParameterID& id,
-                                        const juce::String& name,
-                                        juce::NormalisableRange<float> range,
+                                        const juce::String& parameterName,
+                                        juce::NormalisableRange<float> valueRange,
                                         float defaultValue,
                                         juce::String (*valueToText) (float, int),
                                         TextToValue textToValueToUse)
-    : juce::AudioParameterFloat (id, name, range, defaultValue, attributesFor (valueToText)),
+    : juce::AudioParameterFloat (id, parameterName, valueRange, defaultValue, attributesFor (valueToText)),
       textToValue (textToValueToUse)
 {
 }
@@ -26,8 +26,8 @@ float SafeFloatParameter::getValueForText (const juce::String& text) const
 {
     // "inf" or "1e99" would pin the value to an end of the range, "nan" would poison it.
     const double number = text.getDoubleValue();
-    const float value = textToValue != nullptr ? textToValue (text) : text.getFloatValue();
-    if (! std::isfinite (number) || ! std::isfinite (value))
+    const float typed = textToValue != nullptr ? textToValue (text) : text.getFloatValue();
+    if (! std::isfinite (number) || ! std::isfinite (typed))
         return static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
-    return convertTo0to1 (value);
+    return convertTo0to1 (typed);
 }

@@ -11,8 +11,8 @@ public:
 
     // textToValue reads typed text in the parameter's own unit; null reads a plain number.
     SafeFloatParameter (const juce::ParameterID& id,
-                        const juce::String& name,
-                        juce::NormalisableRange<float> range,
+                        const juce::String& parameterName,
+                        juce::NormalisableRange<float> valueRange,
                         float defaultValue,
                         juce::String (*valueToText) (float, int),
                         TextToValue textToValue);

@@ -15,8 +15,19 @@ const juce::Identifier valueProperty { "value" };
 TavrelSynthAudioProcessor::TavrelSynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       waveFiles (WaveformFolder::scan (WaveformFolder::getDefaultDirectory())),
-      apvts (*this, nullptr, stateType, createParameterLayout())
+      apvts (*this, nullptr, stateType, createParameterLayout()),
+      wavetables (waveFiles),
+      synth (apvts, wavetables)
 {
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        synthVoices.push_back (static_cast<SynthVoice*> (synth.getVoice (i)));
+
+    juce::MPEZoneLayout layout;
+    layout.setLowerZone (15, 48, 2);
+    synth.setZoneLayout (layout);
+    synth.setPitchbendTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
+    synth.setVoiceStealingEnabled (true);
+
     for (const auto& child : apvts.state)
         apvts.addParameterListener (child[idProperty].toString(), this);
 }
@@ -32,19 +43,40 @@ juce::AudioProcessorValueTreeState::ParameterLayout TavrelSynthAudioProcessor::c
     return ParameterLayout::create (WaveformFolder::choiceNames (waveFiles));
 }
 
-void TavrelSynthAudioProcessor::prepareToPlay (double, int samplesPerBlock)
+void TavrelSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        static_cast<SynthVoice*> (synth.getVoice (i))->prepareToPlay (sampleRate, getTotalNumOutputChannels());
+
     scopeBuffer.prepare (getTotalNumOutputChannels(), samplesPerBlock);
 }
 
-void TavrelSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TavrelSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
 
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
+    synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
     scopeBuffer.publish (buffer);
+}
+
+void TavrelSynthAudioProcessor::setCustomWavetable (juce::AudioBuffer<float> wavetable)
+{
+    if (wavetable.getNumChannels() < 1)
+        return;
+
+    // One set for all voices, built here and not on the audio thread.
+    synth.setCustomWavetable (WavetableSet::fromSamples (wavetable.getReadPointer (0), wavetable.getNumSamples()));
+}
+
+juce::AudioBuffer<float> TavrelSynthAudioProcessor::getWavetable (int oscillatorIndex)
+{
+    synth.releaseRetiredWavetables();
+    return synthVoices.front()->getOscillatorWavetable (oscillatorIndex);
 }
 
 juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor()

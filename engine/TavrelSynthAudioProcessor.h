@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/OutputSnapshot.h"
+#include "engine/Synth.h"
+#include "engine/SynthVoice.h"
 #include "engine/WaveformFolder.h"
+#include "engine/WavetableLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,12 +52,30 @@ public:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
 
+    Synth& getSynth() noexcept { return synth; }
+
+    // Message thread: every oscillator of every voice plays the drawn wave (channel 0,
+    // zero-padded or cut to 1024 samples) from its next chunk on. A wave holding a
+    // non-finite sample, or no channel at all, is ignored.
+    void setCustomWavetable (juce::AudioBuffer<float> wavetable);
+
+    // Message thread: band 0 of the table oscillator 0..3 of the first voice plays from.
+    juce::AudioBuffer<float> getWavetable (int oscillatorIndex);
+
 private:
     const std::vector<WaveformFile> waveFiles;
 
 public:
     juce::AudioProcessorValueTreeState apvts;
     OutputSnapshot scopeBuffer;
+
+private:
+    // One table set per wave, shared read-only by every voice; built before the synth.
+    const WavetableLibrary wavetables;
+
+public:
+    Synth synth;
+    std::vector<SynthVoice*> synthVoices;
 
 private:
     // Non-finite values keep the current value, and so does a parameter the block

@@ -18,8 +18,8 @@ juce::NormalisableRange<float> makeChoiceRange (int numChoices)
 }
 } // namespace
 
-WaveChoiceParameter::WaveChoiceParameter (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& c)
-    : juce::RangedAudioParameter (id, name), choices (c), range (makeChoiceRange (c.size()))
+WaveChoiceParameter::WaveChoiceParameter (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& c)
+    : juce::RangedAudioParameter (id, parameterName), choices (c), range (makeChoiceRange (c.size()))
 {
     jassert (! choices.isEmpty());
 }

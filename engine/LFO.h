@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// A low-frequency oscillator of one voice. Audio thread only; allocates nothing.
+class LFO
+{
+public:
+    enum Waveform
+    {
+        sine = 0,
+        triangle,
+        sawUp,
+        sawDown,
+        square,
+        random
+    };
+
+    struct Parameters
+    {
+        int waveform = sine;
+        float frequency = 0.0f;   // cycles per second
+        float phaseOffset = 0.0f; // in cycles, 0 to 1
+        float offset = 0.0f;
+        float depth = 0.0f;
+        float pulseWidth = 0.0f;  // part of the cycle where the square is +1
+        bool bipolar = true;
+    };
+
+    // The output at the current position, without advancing.
+    float getCurrentValue() const noexcept;
+
+    // Moves on by numSamples samples; the random shape draws once per cycle.
+    void advance (int numSamples) noexcept;
+
+    Parameters parameters;
+    double phase = 0.0;      // cycle position without the offset, [0, 1)
+    double sampleRate = 0.0;
+
+private:
+    float cyclePosition() const noexcept;
+    float shapeValue (float position) const noexcept;
+
+    double lastPhase = 1.0;  // above every position, so the first advance draws
+    float heldValue = 0.0f;
+    juce::Random generator { 1 }; // every LFO starts from the same seed
+};

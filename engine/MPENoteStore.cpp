@@ -1,0 +1,456 @@
+#include "engine/MPENoteStore.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr juce::uint8 noLowerBitReceived = 0xff;
+const auto defaultNoteOffVelocity = juce::MPEValue::from7BitInt (64);
+} // namespace
+
+MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall)
+    : listener (listenerToCall)
+{
+    std::fill (std::begin (lastPressureLowerBit), std::end (lastPressureLowerBit), noLowerBitReceived);
+    std::fill (std::begin (lastTimbreLowerBit), std::end (lastTimbreLowerBit), noLowerBitReceived);
+    std::fill (std::begin (isMemberChannelSustained), std::end (isMemberChannelSustained), false);
+
+    pitchbendDimension.value = &juce::MPENote::pitchbend;
+    pressureDimension.value = &juce::MPENote::pressure;
+    timbreDimension.value = &juce::MPENote::timbre;
+
+    // Pressure rests at its minimum, the other dimensions at the centre.
+    std::fill (std::begin (pressureDimension.lastValueReceivedOnChannel), std::end (pressureDimension.lastValueReceivedOnChannel), juce::MPEValue::minValue());
+    std::fill (std::begin (pitchbendDimension.lastValueReceivedOnChannel), std::end (pitchbendDimension.lastValueReceivedOnChannel), juce::MPEValue::centreValue());
+    std::fill (std::begin (timbreDimension.lastValueReceivedOnChannel), std::end (timbreDimension.lastValueReceivedOnChannel), juce::MPEValue::centreValue());
+}
+
+void MPENoteStore::setZoneLayout (const juce::MPEZoneLayout& newLayout)
+{
+    releaseAllNotes();
+    zoneLayout = newLayout;
+}
+
+juce::MPENote MPENoteStore::getNote (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, numNotes) ? notes[(size_t) index] : juce::MPENote();
+}
+
+juce::MPENote MPENoteStore::getMostRecentNote (int midiChannel) const noexcept
+{
+    const int index = findLastNotePlayed (midiChannel);
+    return index >= 0 ? notes[(size_t) index] : juce::MPENote();
+}
+
+//==============================================================================
+void MPENoteStore::processNextMidiEvent (const juce::MidiMessage& message)
+{
+    zoneLayout.processNextMidiEvent (message);
+
+    const int channel = message.getChannel();
+
+    if (message.isNoteOn (true))
+    {
+        // A note-on with velocity 0 is a note-off of unknown velocity: MPE says 64.
+        if (message.getVelocity() == 0)
+            noteOff (channel, message.getNoteNumber(), defaultNoteOffVelocity);
+        else
+            noteOn (channel, message.getNoteNumber(), juce::MPEValue::from7BitInt (message.getVelocity()));
+    }
+    else if (message.isNoteOff (false))
+    {
+        noteOff (channel, message.getNoteNumber(), juce::MPEValue::from7BitInt (message.getVelocity()));
+    }
+    else if (message.isResetAllControllers() || message.isAllNotesOff())
+    {
+        handleResetAllControllers (channel);
+    }
+    else if (message.isPitchWheel())
+    {
+        updateDimension (channel, pitchbendDimension, juce::MPEValue::from14BitInt (message.getPitchWheelValue()));
+    }
+    else if (message.isChannelPressure())
+    {
+        updateDimension (channel, pressureDimension, juce::MPEValue::from7BitInt (message.getChannelPressureValue()));
+    }
+    else if (message.isController())
+    {
+        handleController (channel, message.getControllerNumber(), message.getControllerValue());
+    }
+    else if (message.isAftertouch())
+    {
+        if (isMasterChannel (channel))
+            polyAftertouch (channel, message.getNoteNumber(), juce::MPEValue::from7BitInt (message.getAfterTouchValue()));
+    }
+}
+
+void MPENoteStore::handleController (int midiChannel, int controller, int value)
+{
+    const auto combined = [] (juce::uint8 lowerBits, int upperBits) {
+        return lowerBits == noLowerBitReceived ? juce::MPEValue::from7BitInt (upperBits)
+                                               : juce::MPEValue::from14BitInt (lowerBits + (upperBits << 7));
+    };
+
+    switch (controller)
+    {
+        case 64: handleSustainOrSostenuto (midiChannel, value >= 64, false); break;
+        case 66: handleSustainOrSostenuto (midiChannel, value >= 64, true); break;
+        case 70: updateDimension (midiChannel, pressureDimension, combined (lastPressureLowerBit[midiChannel - 1], value)); break;
+        case 74: updateDimension (midiChannel, timbreDimension, combined (lastTimbreLowerBit[midiChannel - 1], value)); break;
+        case 102: lastPressureLowerBit[midiChannel - 1] = (juce::uint8) value; break;
+        case 106: lastTimbreLowerBit[midiChannel - 1] = (juce::uint8) value; break;
+        default: break;
+    }
+}
+
+void MPENoteStore::handleResetAllControllers (int midiChannel)
+{
+    // Per zone, and only when it arrives on the zone's master channel.
+    if (! isMasterChannel (midiChannel))
+        return;
+
+    const auto zone = midiChannel == 1 ? zoneLayout.getLowerZone() : zoneLayout.getUpperZone();
+
+    for (int i = numNotes; --i >= 0;)
+    {
+        auto& note = notes[(size_t) i];
+        if (! zone.isUsing (note.midiChannel))
+            continue;
+
+        note.keyState = juce::MPENote::off;
+        note.noteOffVelocity = defaultNoteOffVelocity;
+        listener.noteReleased (note);
+        removeAt (i);
+    }
+}
+
+//==============================================================================
+void MPENoteStore::noteOn (int midiChannel, int midiNoteNumber, juce::MPEValue velocity)
+{
+    if (! isUsingChannel (midiChannel))
+        return;
+
+    juce::MPENote newNote (midiChannel,
+                           midiNoteNumber,
+                           velocity,
+                           getInitialValueForNewNote (midiChannel, pitchbendDimension),
+                           getInitialValueForNewNote (midiChannel, pressureDimension),
+                           getInitialValueForNewNote (midiChannel, timbreDimension),
+                           isMemberChannelSustained[midiChannel - 1] ? juce::MPENote::keyDownAndSustained : juce::MPENote::keyDown);
+
+    updateNoteTotalPitchbend (newNote);
+
+    // A second note-on for a sounding note retriggers it.
+    const int playing = findNote (midiChannel, midiNoteNumber);
+    if (playing >= 0)
+    {
+        auto& old = notes[(size_t) playing];
+        old.keyState = juce::MPENote::off;
+        old.noteOffVelocity = defaultNoteOffVelocity;
+        listener.noteReleased (old);
+        removeAt (playing);
+    }
+
+    append (newNote);
+    listener.noteAdded (newNote);
+}
+
+void MPENoteStore::noteOff (int midiChannel, int midiNoteNumber, juce::MPEValue velocity)
+{
+    if (numNotes == 0 || ! isUsingChannel (midiChannel))
+        return;
+
+    const int index = findNote (midiChannel, midiNoteNumber);
+    if (index < 0)
+        return;
+
+    auto& note = notes[(size_t) index];
+    note.keyState = note.keyState == juce::MPENote::keyDownAndSustained ? juce::MPENote::sustained : juce::MPENote::off;
+    note.noteOffVelocity = velocity;
+
+    // The channel's dimensions return to rest once no key is down on it.
+    if (findLastNotePlayed (midiChannel) < 0)
+    {
+        pressureDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::minValue();
+        pitchbendDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
+        timbreDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
+    }
+
+    if (note.keyState == juce::MPENote::off)
+    {
+        listener.noteReleased (note);
+        removeAt (index);
+    }
+    else
+    {
+        listener.noteKeyStateChanged (note);
+    }
+}
+
+void MPENoteStore::polyAftertouch (int midiChannel, int midiNoteNumber, juce::MPEValue value)
+{
+    for (int i = numNotes; --i >= 0;)
+    {
+        auto& note = notes[(size_t) i];
+        if (note.midiChannel == midiChannel && note.initialNote == midiNoteNumber && pressureDimension.of (note) != value)
+        {
+            pressureDimension.of (note) = value;
+            callDimensionChanged (note, pressureDimension);
+        }
+    }
+}
+
+void MPENoteStore::releaseAllNotes()
+{
+    for (int i = numNotes; --i >= 0;)
+    {
+        auto& note = notes[(size_t) i];
+        note.keyState = juce::MPENote::off;
+        note.noteOffVelocity = defaultNoteOffVelocity;
+        listener.noteReleased (note);
+    }
+
+    numNotes = 0;
+}
+
+//==============================================================================
+juce::MPEValue MPENoteStore::getInitialValueForNewNote (int midiChannel, const Dimension& dimension) const
+{
+    if (findLastNotePlayed (midiChannel) >= 0)
+        return &dimension == &pressureDimension ? juce::MPEValue::minValue() : juce::MPEValue::centreValue();
+
+    return dimension.lastValueReceivedOnChannel[midiChannel - 1];
+}
+
+void MPENoteStore::updateDimension (int midiChannel, Dimension& dimension, juce::MPEValue value)
+{
+    dimension.lastValueReceivedOnChannel[midiChannel - 1] = value;
+
+    if (numNotes == 0)
+        return;
+
+    if (isMemberChannel (midiChannel))
+    {
+        if (dimension.trackingMode == juce::MPEInstrument::allNotesOnChannel)
+        {
+            for (int i = numNotes; --i >= 0;)
+                if (notes[(size_t) i].midiChannel == midiChannel)
+                    updateDimensionForNote (notes[(size_t) i], dimension, value);
+        }
+        else
+        {
+            const int index = findNote (midiChannel, dimension.trackingMode);
+            if (index >= 0)
+                updateDimensionForNote (notes[(size_t) index], dimension, value);
+        }
+    }
+    else if (isMasterChannel (midiChannel))
+    {
+        updateDimensionMaster (midiChannel == 1, dimension, value);
+    }
+}
+
+void MPENoteStore::updateDimensionMaster (bool isLowerZone, Dimension& dimension, juce::MPEValue value)
+{
+    const auto zone = isLowerZone ? zoneLayout.getLowerZone() : zoneLayout.getUpperZone();
+    if (! zone.isActive())
+        return;
+
+    for (int i = numNotes; --i >= 0;)
+    {
+        auto& note = notes[(size_t) i];
+        if (! zone.isUsing (note.midiChannel))
+            continue;
+
+        if (&dimension == &pitchbendDimension)
+        {
+            // A master bend leaves the note's own bend alone and changes its total.
+            updateNoteTotalPitchbend (note);
+            listener.notePitchbendChanged (note);
+        }
+        else if (dimension.of (note) != value)
+        {
+            dimension.of (note) = value;
+            callDimensionChanged (note, dimension);
+        }
+    }
+}
+
+void MPENoteStore::updateDimensionForNote (juce::MPENote& note, Dimension& dimension, juce::MPEValue value)
+{
+    if (dimension.of (note) == value)
+        return;
+
+    dimension.of (note) = value;
+
+    if (&dimension == &pitchbendDimension)
+        updateNoteTotalPitchbend (note);
+
+    callDimensionChanged (note, dimension);
+}
+
+void MPENoteStore::callDimensionChanged (const juce::MPENote& note, const Dimension& dimension)
+{
+    if (&dimension == &pressureDimension)
+        listener.notePressureChanged (note);
+    else if (&dimension == &timbreDimension)
+        listener.noteTimbreChanged (note);
+    else
+        listener.notePitchbendChanged (note);
+}
+
+void MPENoteStore::updateNoteTotalPitchbend (juce::MPENote& note) const
+{
+    auto zone = zoneLayout.getLowerZone();
+
+    if (! zone.isActive() || ! zone.isUsing (note.midiChannel))
+    {
+        const auto upperZone = zoneLayout.getUpperZone();
+        if (! upperZone.isActive() || ! upperZone.isUsing (note.midiChannel))
+            return;
+
+        zone = upperZone;
+    }
+
+    float notePitchbend = 0.0f;
+    if (zone.isUsingChannelAsMemberChannel (note.midiChannel))
+        notePitchbend = note.pitchbend.asSignedFloat() * (float) zone.perNotePitchbendRange;
+
+    const float masterPitchbend = pitchbendDimension.lastValueReceivedOnChannel[zone.getMasterChannel() - 1].asSignedFloat()
+                                  * (float) zone.masterPitchbendRange;
+
+    note.totalPitchbendInSemitones = notePitchbend + masterPitchbend;
+}
+
+void MPENoteStore::handleSustainOrSostenuto (int midiChannel, bool isDown, bool isSostenuto)
+{
+    // Sustain and sostenuto act per zone and arrive on its master channel.
+    if (! isMasterChannel (midiChannel))
+        return;
+
+    const auto zone = midiChannel == 1 ? zoneLayout.getLowerZone() : zoneLayout.getUpperZone();
+
+    for (int i = numNotes; --i >= 0;)
+    {
+        auto& note = notes[(size_t) i];
+        if (! zone.isUsing (note.midiChannel))
+            continue;
+
+        if (note.keyState == juce::MPENote::keyDown && isDown)
+            note.keyState = juce::MPENote::keyDownAndSustained;
+        else if (note.keyState == juce::MPENote::sustained && ! isDown)
+            note.keyState = juce::MPENote::off;
+        else if (note.keyState == juce::MPENote::keyDownAndSustained && ! isDown)
+            note.keyState = juce::MPENote::keyDown;
+
+        if (note.keyState == juce::MPENote::off)
+        {
+            listener.noteReleased (note);
+            removeAt (i);
+        }
+        else
+        {
+            listener.noteKeyStateChanged (note);
+        }
+    }
+
+    if (isSostenuto)
+        return;
+
+    // The sustain pedal also holds notes that start while it is down.
+    isMemberChannelSustained[midiChannel - 1] = isDown;
+
+    if (zone.isLowerZone())
+        for (int ch = zone.getFirstMemberChannel(); ch <= zone.getLastMemberChannel(); ++ch)
+            isMemberChannelSustained[ch - 1] = isDown;
+    else
+        for (int ch = zone.getFirstMemberChannel(); ch >= zone.getLastMemberChannel(); --ch)
+            isMemberChannelSustained[ch - 1] = isDown;
+}
+
+//==============================================================================
+bool MPENoteStore::isMemberChannel (int midiChannel) const noexcept
+{
+    return zoneLayout.getLowerZone().isUsingChannelAsMemberChannel (midiChannel)
+           || zoneLayout.getUpperZone().isUsingChannelAsMemberChannel (midiChannel);
+}
+
+bool MPENoteStore::isMasterChannel (int midiChannel) const noexcept
+{
+    const auto lower = zoneLayout.getLowerZone();
+    const auto upper = zoneLayout.getUpperZone();
+    return (lower.isActive() && midiChannel == lower.getMasterChannel())
+           || (upper.isActive() && midiChannel == upper.getMasterChannel());
+}
+
+bool MPENoteStore::isUsingChannel (int midiChannel) const noexcept
+{
+    return zoneLayout.getLowerZone().isUsing (midiChannel) || zoneLayout.getUpperZone().isUsing (midiChannel);
+}
+
+bool MPENoteStore::isKeyDown (const juce::MPENote& note) noexcept
+{
+    return note.keyState == juce::MPENote::keyDown || note.keyState == juce::MPENote::keyDownAndSustained;
+}
+
+int MPENoteStore::findNote (int midiChannel, int midiNoteNumber) const noexcept
+{
+    for (int i = 0; i < numNotes; ++i)
+        if (notes[(size_t) i].midiChannel == midiChannel && notes[(size_t) i].initialNote == midiNoteNumber)
+            return i;
+
+    return -1;
+}
+
+int MPENoteStore::findNote (int midiChannel, TrackingMode mode) const noexcept
+{
+    switch (mode)
+    {
+        case juce::MPEInstrument::lastNotePlayedOnChannel: return findLastNotePlayed (midiChannel);
+        case juce::MPEInstrument::lowestNoteOnChannel: return findLowestOrHighest (midiChannel, false);
+        case juce::MPEInstrument::highestNoteOnChannel: return findLowestOrHighest (midiChannel, true);
+        case juce::MPEInstrument::allNotesOnChannel: break;
+    }
+
+    return -1;
+}
+
+int MPENoteStore::findLastNotePlayed (int midiChannel) const noexcept
+{
+    for (int i = numNotes; --i >= 0;)
+        if (notes[(size_t) i].midiChannel == midiChannel && isKeyDown (notes[(size_t) i]))
+            return i;
+
+    return -1;
+}
+
+int MPENoteStore::findLowestOrHighest (int midiChannel, bool highest) const noexcept
+{
+    int found = -1;
+    for (int i = numNotes; --i >= 0;)
+    {
+        const auto& note = notes[(size_t) i];
+        if (note.midiChannel != midiChannel || ! isKeyDown (note))
+            continue;
+
+        if (found < 0 || (highest ? note.initialNote > notes[(size_t) found].initialNote
+                                  : note.initialNote < notes[(size_t) found].initialNote))
+            found = i;
+    }
+
+    return found;
+}
+
+void MPENoteStore::append (const juce::MPENote& note) noexcept
+{
+    // Cannot overflow: a note-on for a held (channel, note) replaces it first.
+    jassert (numNotes < capacity);
+    if (numNotes < capacity)
+        notes[(size_t) numNotes++] = note;
+}
+
+void MPENoteStore::removeAt (int index) noexcept
+{
+    std::move (notes.begin() + index + 1, notes.begin() + numNotes, notes.begin() + index);
+    --numNotes;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+// The MPE note logic of juce::MPEInstrument (zones, per-note dimensions, tracking
+// modes, sustain and sostenuto), with its notes in storage sized once for every
+// note that can exist at the same time (16 channels x 128 note numbers). The
+// framework keeps its notes in a juce::Array that allocates on note-on and frees on
+// note-off, which the audio thread must not do. Legacy mode is not offered.
+// Not thread-safe: the synthesiser feeds it from its rendering only.
+class MPENoteStore
+{
+public:
+    using TrackingMode = juce::MPEInstrument::TrackingMode;
+
+    static constexpr int capacity = 16 * 128;
+
+    explicit MPENoteStore (juce::MPEInstrument::Listener& listenerToCall);
+
+    // Releases every note first, as the framework's instrument does.
+    void setZoneLayout (const juce::MPEZoneLayout& newLayout);
+    const juce::MPEZoneLayout& getZoneLayout() const noexcept { return zoneLayout; }
+
+    void setPressureTrackingMode (TrackingMode mode) noexcept { pressureDimension.trackingMode = mode; }
+    void setPitchbendTrackingMode (TrackingMode mode) noexcept { pitchbendDimension.trackingMode = mode; }
+    void setTimbreTrackingMode (TrackingMode mode) noexcept { timbreDimension.trackingMode = mode; }
+
+    void processNextMidiEvent (const juce::MidiMessage& message);
+
+    // Every held note gets note-off velocity 64 and is released, newest first.
+    void releaseAllNotes();
+
+    int getNumPlayingNotes() const noexcept { return numNotes; }
+    juce::MPENote getNote (int index) const noexcept;
+    juce::MPENote getMostRecentNote (int midiChannel) const noexcept;
+
+private:
+    struct Dimension
+    {
+        TrackingMode trackingMode = juce::MPEInstrument::lastNotePlayedOnChannel;
+        juce::MPEValue lastValueReceivedOnChannel[16];
+        juce::MPEValue juce::MPENote::*value = nullptr;
+
+        juce::MPEValue& of (juce::MPENote& note) const noexcept { return note.*value; }
+    };
+
+    void noteOn (int midiChannel, int midiNoteNumber, juce::MPEValue velocity);
+    void noteOff (int midiChannel, int midiNoteNumber, juce::MPEValue velocity);
+    void polyAftertouch (int midiChannel, int midiNoteNumber, juce::MPEValue value);
+    void handleController (int midiChannel, int controller, int value);
+    void handleResetAllControllers (int midiChannel);
+    void handleSustainOrSostenuto (int midiChannel, bool isDown, bool isSostenuto);
+
+    void updateDimension (int midiChannel, Dimension& dimension, juce::MPEValue value);
+    void updateDimensionMaster (bool isLowerZone, Dimension& dimension, juce::MPEValue value);
+    void updateDimensionForNote (juce::MPENote& note, Dimension& dimension, juce::MPEValue value);
+    void callDimensionChanged (const juce::MPENote& note, const Dimension& dimension);
+    void updateNoteTotalPitchbend (juce::MPENote& note) const;
+    juce::MPEValue getInitialValueForNewNote (int midiChannel, const Dimension& dimension) const;
+
+    bool isMemberChannel (int midiChannel) const noexcept;
+    bool isMasterChannel (int midiChannel) const noexcept;
+    bool isUsingChannel (int midiChannel) const noexcept;
+
+    int findNote (int midiChannel, int midiNoteNumber) const noexcept;
+    int findNote (int midiChannel, TrackingMode mode) const noexcept;
+    int findLastNotePlayed (int midiChannel) const noexcept;
+    int findLowestOrHighest (int midiChannel, bool highest) const noexcept;
+    static bool isKeyDown (const juce::MPENote& note) noexcept;
+
+    void append (const juce::MPENote& note) noexcept;
+    void removeAt (int index) noexcept;
+
+    juce::MPEInstrument::Listener& listener;
+    juce::MPEZoneLayout zoneLayout;
+    std::array<juce::MPENote, capacity> notes;
+    int numNotes = 0;
+
+    Dimension pitchbendDimension, pressureDimension, timbreDimension;
+    juce::uint8 lastPressureLowerBit[16];
+    juce::uint8 lastTimbreLowerBit[16];
+    bool isMemberChannelSustained[16];
+
+    JUCE_DECLARE_NON_COPYABLE (MPENoteStore)
+};

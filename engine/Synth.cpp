@@ -1,0 +1,258 @@
+#include "engine/Synth.h"
+
+#include "engine/ParameterIds.h"
+#include "engine/SynthVoice.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+juce::RangedAudioParameter* handle (juce::AudioProcessorValueTreeState& apvts, const juce::String& templateId, int index)
+{
+    auto* parameter = apvts.getParameter (makeParameterId (templateId, index));
+    jassert (parameter != nullptr);
+    return parameter;
+}
+
+namespace ids = ParameterIds;
+} // namespace
+
+Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& library)
+    : apvts (tree), wavetables (library)
+{
+    juce::MPEZoneLayout layout;
+    layout.setLowerZone (15);
+    setZoneLayout (layout);
+
+    createParameterRecords();
+    createModulationTargets();
+
+    for (int i = 0; i < numVoices; ++i)
+        addVoice (new SynthVoice (apvts, *this));
+
+    collectSynthVoices();
+}
+
+Synth::~Synth()
+{
+    // The voices reference the records, the matrix and the tables: they go first.
+    clearVoices();
+}
+
+void Synth::createParameterRecords()
+{
+    for (int k = 1; k <= 4; ++k)
+        oscillatorParameters.push_back (std::make_unique<OscillatorParameters> (OscillatorParameters {
+            handle (apvts, ids::OSC1TYPE, k), handle (apvts, ids::OSC1DETUNE, k), handle (apvts, ids::OSC1SEMI, k),
+            handle (apvts, ids::OSC1GAIN, k), handle (apvts, ids::OSC1PAN, k), handle (apvts, ids::OSC1UNISONVOICES, k),
+            handle (apvts, ids::OSC1UNISONDETUNE, k), handle (apvts, ids::OSC1UNISONSPREAD, k), handle (apvts, ids::OSC1BYPASS, k) }));
+
+    for (int k = 1; k <= 4; ++k)
+        envelopeParameters.push_back (std::make_unique<EnvelopeParameters> (EnvelopeParameters {
+            handle (apvts, ids::ENV1ATTACK, k), handle (apvts, ids::ENV1DECAY, k),
+            handle (apvts, ids::ENV1SUSTAIN, k), handle (apvts, ids::ENV1RELEASE, k) }));
+
+    filterParameters.push_back (std::make_unique<FilterParameters> (FilterParameters {
+        handle (apvts, ids::FILTER1BYPASS, 1), handle (apvts, ids::FILTER1CUTOFF, 1),
+        handle (apvts, ids::FILTER1RESONANCE, 1), handle (apvts, ids::FILTER1DRIVE, 1) }));
+
+    for (int k = 1; k <= 4; ++k)
+        lfoParameters.push_back (std::make_unique<LFOParameters> (LFOParameters {
+            handle (apvts, ids::LFO1FREQ, k), handle (apvts, ids::LFO1DEPTH, k), handle (apvts, ids::LFO1WAVE, k),
+            handle (apvts, ids::LFO1PHASE, k), handle (apvts, ids::LFO1POLARITY, k) }));
+}
+
+void Synth::createModulationTargets()
+{
+    const auto add = [this] (const juce::String& templateId, int k) { modulationMatrix.addTarget (handle (apvts, templateId, k)); };
+
+    for (int k = 1; k <= 4; ++k)
+        for (const auto* id : { &ids::OSC1DETUNE, &ids::OSC1SEMI, &ids::OSC1GAIN, &ids::OSC1PAN,
+                                &ids::OSC1UNISONDETUNE, &ids::OSC1UNISONSPREAD, &ids::OSC1UNISONVOICES })
+            add (*id, k);
+
+    for (int k = 1; k <= 2; ++k)
+        for (const auto* id : { &ids::FILTER1CUTOFF, &ids::FILTER1DRIVE, &ids::FILTER1RESONANCE })
+            add (*id, k);
+
+    for (int k = 1; k <= 4; ++k)
+        for (const auto* id : { &ids::LFO1FREQ, &ids::LFO1DEPTH, &ids::LFO1PHASE })
+            add (*id, k);
+
+    for (int k = 1; k <= 4; ++k)
+        for (const auto* id : { &ids::ENV1ATTACK, &ids::ENV1DECAY, &ids::ENV1SUSTAIN, &ids::ENV1RELEASE })
+            add (*id, k);
+
+    jassert (modulationMatrix.size() == ModulationMatrix::numTargets);
+}
+
+void Synth::collectSynthVoices()
+{
+    for (int i = 0; i < getNumVoices(); ++i)
+        synthVoices.push_back (static_cast<SynthVoice*> (getVoice (i)));
+}
+
+int Synth::getLastActiveVoiceIndex() const noexcept
+{
+    int last = -1;
+    for (int i = 0; i < (int) synthVoices.size(); ++i)
+        if (synthVoices[(size_t) i]->isSounding())
+            last = i;
+
+    return last;
+}
+
+//==============================================================================
+void Synth::setZoneLayout (const juce::MPEZoneLayout& newLayout)
+{
+    MPESynthesiserBase::setZoneLayout (newLayout);
+    noteStore.setZoneLayout (newLayout);
+}
+
+void Synth::setPressureTrackingMode (TrackingMode mode)
+{
+    MPESynthesiserBase::setPressureTrackingMode (mode);
+    noteStore.setPressureTrackingMode (mode);
+}
+
+void Synth::setPitchbendTrackingMode (TrackingMode mode)
+{
+    MPESynthesiserBase::setPitchbendTrackingMode (mode);
+    noteStore.setPitchbendTrackingMode (mode);
+}
+
+void Synth::setTimbreTrackingMode (TrackingMode mode)
+{
+    MPESynthesiserBase::setTimbreTrackingMode (mode);
+    noteStore.setTimbreTrackingMode (mode);
+}
+
+void Synth::setCurrentPlaybackSampleRate (double newRate)
+{
+    // The framework releases its instrument's notes on a new rate; ours are here.
+    if (newRate != getSampleRate())
+        noteStore.releaseAllNotes();
+
+    MPESynthesiser::setCurrentPlaybackSampleRate (newRate);
+}
+
+void Synth::turnOffAllVoices (bool allowTailOff)
+{
+    MPESynthesiser::turnOffAllVoices (allowTailOff);
+    noteStore.releaseAllNotes();
+}
+
+void Synth::handleMidiEvent (const juce::MidiMessage& message)
+{
+    // As the framework does, but the notes go to the store instead of its instrument.
+    if (message.isController())
+        handleController (message.getChannel(), message.getControllerNumber(), message.getControllerValue());
+    else if (message.isProgramChange())
+        handleProgramChange (message.getChannel(), message.getProgramChangeNumber());
+
+    noteStore.processNextMidiEvent (message);
+}
+
+void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples)
+{
+    MPESynthesiserBase::renderNextBlock (output, midi, startSample, numSamples);
+    blocksRendered.fetch_add (1);
+}
+
+//==============================================================================
+juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote noteToStealVoiceFor) const
+{
+    // Oldest first; the lowest and the highest held notes are protected.
+    std::array<juce::MPESynthesiserVoice*, 64> byAge {};
+    const int count = juce::jmin ((int) byAge.size(), voices.size());
+    jassert (count > 0);
+
+    juce::MPESynthesiserVoice* low = nullptr;
+    juce::MPESynthesiserVoice* top = nullptr;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* voice = voices.getUnchecked (i);
+        byAge[(size_t) i] = voice;
+
+        if (! voice->isPlayingButReleased())
+        {
+            const auto note = voice->getCurrentlyPlayingNote().initialNote;
+            if (low == nullptr || note < low->getCurrentlyPlayingNote().initialNote)
+                low = voice;
+            if (top == nullptr || note > top->getCurrentlyPlayingNote().initialNote)
+                top = voice;
+        }
+    }
+
+    std::sort (byAge.begin(), byAge.begin() + count, [] (const juce::MPESynthesiserVoice* a, const juce::MPESynthesiserVoice* b) {
+        return a->noteOnTime < b->noteOnTime;
+    });
+
+    if (top == low)
+        top = nullptr;
+
+    const auto unprotected = [&] (const juce::MPESynthesiserVoice* v) { return v != low && v != top; };
+
+    if (noteToStealVoiceFor.isValid())
+        for (int i = 0; i < count; ++i)
+            if (byAge[(size_t) i]->getCurrentlyPlayingNote().initialNote == noteToStealVoiceFor.initialNote)
+                return byAge[(size_t) i];
+
+    for (int i = 0; i < count; ++i)
+        if (unprotected (byAge[(size_t) i]) && byAge[(size_t) i]->isPlayingButReleased())
+            return byAge[(size_t) i];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto keyState = byAge[(size_t) i]->getCurrentlyPlayingNote().keyState;
+        if (unprotected (byAge[(size_t) i]) && keyState != juce::MPENote::keyDown && keyState != juce::MPENote::keyDownAndSustained)
+            return byAge[(size_t) i];
+    }
+
+    for (int i = 0; i < count; ++i)
+        if (unprotected (byAge[(size_t) i]))
+            return byAge[(size_t) i];
+
+    jassert (low != nullptr);
+    return top != nullptr ? top : low;
+}
+
+//==============================================================================
+void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet)
+{
+    if (newSet == nullptr)
+        return;
+
+    // Sequentially consistent throughout: the block count read below must not move
+    // ahead of the publication, nor the audio thread's count ahead of its reads.
+    publishedCustomSet.store (newSet.get());
+    customGeneration.fetch_add (1);
+
+    // A block under way may still have read the old set; it is safe once a later
+    // block has finished and no voice holds it.
+    if (customSet != nullptr)
+        retiredSets.push_back ({ std::move (customSet), blocksRendered.load() });
+
+    customSet = std::move (newSet);
+    releaseRetiredWavetables();
+}
+
+void Synth::releaseRetiredWavetables()
+{
+    const auto blocks = blocksRendered.load();
+    retiredSets.erase (std::remove_if (retiredSets.begin(), retiredSets.end(), [&] (const RetiredSet& retired) {
+                           return blocks > retired.blocksWhenReplaced && ! isHeldByAnyVoice (retired.set.get());
+                       }),
+                       retiredSets.end());
+}
+
+bool Synth::isHeldByAnyVoice (const WavetableSet* set) const noexcept
+{
+    for (const auto* voice : synthVoices)
+        if (voice->holdsWavetable (set))
+            return true;
+
+    return false;
+}

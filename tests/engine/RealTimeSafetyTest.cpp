@@ -1,0 +1,138 @@
+// The audio thread plays a busy phrase while the message thread changes waves,
+// hands over drawn tables, sets route depths and restores states: processBlock
+// must neither allocate nor free.
+#include "support/AllocationCounter.h"
+#include "engine/ParameterIds.h"
+#include "support/SynthTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// Note-ons beyond 16 voices (steals), bends, pressure, timbre, sustain and note-offs.
+void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
+{
+    juce::Random random (block);
+    for (int e = 0; e < 6; ++e)
+    {
+        const int at = random.nextInt (blockSize);
+        const int channel = 2 + random.nextInt (15);
+        const int note = 30 + random.nextInt (60);
+        switch (random.nextInt (8))
+        {
+            case 0:
+            case 1: midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + random.nextInt (127))), at); break;
+            case 2: midi.addEvent (juce::MidiMessage::noteOff (channel, note), at); break;
+            case 3: midi.addEvent (juce::MidiMessage::pitchWheel (random.nextBool() ? 1 : channel, random.nextInt (16384)), at); break;
+            case 4: midi.addEvent (juce::MidiMessage::channelPressureChange (channel, random.nextInt (128)), at); break;
+            case 5: midi.addEvent (juce::MidiMessage::controllerEvent (channel, 74, random.nextInt (128)), at); break;
+            case 6: midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, random.nextBool() ? 127 : 0), at); break;
+            default: midi.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), at); break;
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// Keeps the compiler from eliding the allocations below.
+void* volatile escape = nullptr;
+} // namespace
+
+TEST (RealTimeSafety, AllocationCounterSeesNewAndMallocOnTheArmedThreadOnly)
+{
+    std::atomic<int> stage { 0 };
+    std::thread other ([&] {
+        while (stage.load() != 1) std::this_thread::yield();
+        auto* r = new int (2);
+        escape = r;
+        delete r;
+        stage = 2;
+    });
+
+    AllocationCounter::arm();
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+    auto* p = new int (1);
+    escape = p;
+    void* q = std::malloc (16);
+    escape = q;
+    std::free (q);
+    delete p;
+    AllocationCounter::disarm();
+    other.join();
+
+    EXPECT_EQ (AllocationCounter::getAllocations(), 2);
+    EXPECT_EQ (AllocationCounter::getFrees(), 2);
+}
+
+TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileTheMessageThreadChangesEverything)
+{
+    SynthTest::Rig rig (48000.0, 256);
+    auto& processor = rig.processor();
+    for (int k = 1; k <= 4; ++k)
+    {
+        rig.set (makeParameterId ("OSC1BYPASS", k), 1.0f);
+        rig.set (makeParameterId ("OSC1UNISONVOICES", k), 3.0f);
+    }
+    rig.set ("FILTER1BYPASS", 1.0f);
+    rig.prepare();
+
+    juce::MemoryBlock savedState;
+    processor.getStateInformation (savedState);
+
+    std::atomic<bool> done { false };
+    std::atomic<long> allocations { 0 }, frees { 0 }, blocks { 0 };
+    std::atomic<float> loudest { 0.0f };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        for (int block = 0; ! done.load() || block < 200; ++block)
+        {
+            midi.clear();
+            busyPhrase (midi, block, 256);
+
+            AllocationCounter::arm();
+            processor.processBlock (buffer, midi);
+            AllocationCounter::disarm();
+
+            allocations += AllocationCounter::getAllocations();
+            frees += AllocationCounter::getFrees();
+            loudest.store (juce::jmax (loudest.load(), buffer.getMagnitude (0, 256)));
+            ++blocks;
+        }
+    });
+
+    auto& matrix = rig.synth().modulationMatrix;
+    const auto& targets = matrix.getTargets();
+    juce::Random random (7);
+    const auto start = juce::Time::getMillisecondCounter();
+    for (int step = 0; juce::Time::getMillisecondCounter() - start < 1500; ++step)
+    {
+        rig.set (makeParameterId ("OSC1TYPE", 1 + step % 4), (float) (step % 3)); // sine, saw, "Custom"
+
+        juce::AudioBuffer<float> drawn (1, 1024);
+        for (int i = 0; i < 1024; ++i)
+            drawn.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
+        processor.setCustomWavetable (drawn);
+
+        matrix.setDepth (targets[(size_t) random.nextInt ((int) targets.size())], (ModulationSource) random.nextInt (numModulationSources), random.nextFloat() * 2.0f - 1.0f);
+        juce::ignoreUnused (processor.getWavetable (step % 4), rig.synth().getLastActiveVoiceIndex());
+
+        if (step % 10 == 0)
+            processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    done = true;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 200);
+    EXPECT_GT (loudest.load(), 0.0f); // the phrase did sound
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (frees.load(), 0);
+}
