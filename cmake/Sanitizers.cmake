@@ -51,6 +51,8 @@ if(TAVREL_BUILD_FUZZ)
     set(tavrel_coverage_flags -fsanitize=fuzzer-no-link)
 endif()
 
+# Test helpers that would otherwise replace malloc or new use the sanitizers' hooks.
+add_compile_definitions(TAVREL_SANITIZED=1)
 add_compile_options(${tavrel_sanitize_flags} ${tavrel_coverage_flags} -O1 ${tavrel_sanitize_debug})
 add_link_options(${tavrel_sanitize_flags})
 
