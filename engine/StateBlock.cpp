@@ -1,5 +1,7 @@
 #include "engine/StateBlock.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr juce::uint32 magic = 0x21324356; // "VC2!"
@@ -40,6 +42,75 @@ int nestingDepth (const char* text, size_t length)
     }
     return deepest;
 }
+
+bool isNameByte (char c)
+{
+    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.' || (c & 0x80) != 0;
+}
+
+// The framework's parser takes tag and attribute names that start with a digit, '-'
+// or '.', then asserts that they are no XML names. Such text was never a saved state.
+bool namesAreValid (const char* text, size_t length)
+{
+    bool inTag = false;
+    char quote = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char c = text[i];
+        if (quote != 0)
+        {
+            quote = (c == quote) ? 0 : quote;
+        }
+        else if (! inTag)
+        {
+            inTag = c == '<' && i + 1 < length && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!';
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '>')
+        {
+            inTag = false;
+        }
+        else if (isNameByte (c))
+        {
+            auto end = i;
+            while (end < length && isNameByte (text[end]))
+                ++end;
+            if (! juce::XmlElement::isValidXmlName (juce::String::fromUTF8 (text + i, (int) (end - i))))
+                return false;
+            i = end - 1;
+        }
+    }
+    return true;
+}
+
+// What a value tree cannot hold is dropped before the conversion, which would assert on
+// text content and keep the first of repeated attributes where a later save writes
+// the last: text elements go, and of repeated attributes the first stays.
+void tidy (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+
+    juce::StringArray names, values;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.contains (element.getAttributeName (i)))
+        {
+            names.add (element.getAttributeName (i));
+            values.add (element.getAttributeValue (i));
+        }
+
+    if (names.size() != element.getNumAttributes())
+    {
+        element.removeAllAttributes();
+        for (int i = 0; i < names.size(); ++i)
+            element.setAttribute (names[i], values[i]);
+    }
+
+    for (auto* child : element.getChildIterator())
+        tidy (*child);
+}
 } // namespace
 
 void StateBlock::write (const juce::ValueTree& state, juce::MemoryBlock& dest)
@@ -58,13 +129,18 @@ juce::ValueTree StateBlock::read (const void* data, int sizeInBytes, const juce:
         return {};
 
     const auto* text = static_cast<const char*> (data) + 8;
-    const auto available = (size_t) juce::jmin (sizeInBytes - 8, textLength);
-    if (nestingDepth (text, available) > maxNestingDepth)
+    // The framework reads the text up to its first zero byte.
+    const auto available = strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, textLength));
+    // Malformed UTF-8 is refused before the framework decodes it: its decoder asserts
+    // on it and can read past the end of a truncated sequence.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) available) || nestingDepth (text, available) > maxNestingDepth
+        || ! namesAreValid (text, available))
         return {};
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootType.toString()))
         return {};
 
+    tidy (*xml);
     return juce::ValueTree::fromXml (*xml);
 }

@@ -10,7 +10,7 @@ public:
     static void write (const juce::ValueTree& state, juce::MemoryBlock& dest);
 
     // The tree held by a block, or an invalid tree when any check fails: too short,
-    // wrong magic, a length of zero or below, text that is not XML, nested deeper
+    // wrong magic, a length of zero or below, text that is not UTF-8 or not XML, nested deeper
     // than a state ever is, or a root other than rootType (letter case aside).
     static juce::ValueTree read (const void* data, int sizeInBytes, const juce::Identifier& rootType);
 

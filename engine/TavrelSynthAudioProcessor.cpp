@@ -114,11 +114,13 @@ void TavrelSynthAudioProcessor::completeLoadedState (juce::ValueTree& loaded) co
     }
 
     // The framework would reset a parameter that the block leaves out to its default.
+    // The current tree may hold children of an earlier block that name no parameter.
     for (const auto& child : apvts.state)
     {
         const auto id = child[idProperty].toString();
-        if (! loaded.getChildWithProperty (idProperty, id).isValid())
-            loaded.appendChild (juce::ValueTree (child.getType(), { { idProperty, id }, { valueProperty, apvts.getRawParameterValue (id)->load() } }), nullptr);
+        const auto* current = apvts.getRawParameterValue (id);
+        if (current != nullptr && ! loaded.getChildWithProperty (idProperty, id).isValid())
+            loaded.appendChild (juce::ValueTree (child.getType(), { { idProperty, id }, { valueProperty, current->load() } }), nullptr);
     }
 }
 

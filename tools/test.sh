@@ -1,11 +1,58 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with JUCE assertions on, and runs every test.
+# Installs what is missing, builds with JUCE assertions on and runs every test; then
+# runs the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# the thread tests under ThreadSanitizer, and each fuzzer for a bounded time.
+# One build folder per flavour, all sharing one ccache.
+#   TAVREL_SANITIZERS=0      skips the sanitizer builds and the fuzzers
+#   TAVREL_FUZZ_SECONDS=60   time given to each fuzzer
 set -eu
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$PWD" CCACHE_MAXSIZE=5G
 jobs=$(nproc)
+fuzz_seconds=${TAVREL_FUZZ_SECONDS:-60}
+
+section() { printf '\n=== %s (%ss)\n' "$1" "$SECONDS"; }
+
+section "optimised build with assertions"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DTAVREL_ASSERTIONS=ON -DTAVREL_BUILD_TESTS=ON
 cmake --build build-tests -j"$jobs"
 ctest --test-dir build-tests --output-on-failure -j"$jobs"
+
+[ "${TAVREL_SANITIZERS:-1}" = 0 ] && exit 0
+
+# Sanitizer builds use clang: libFuzzer needs it, and one address build serves both
+# the suite and the fuzzers.
+sanitized() {
+    cmake -S . -B "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_ASSERTIONS=ON -DTAVREL_BUILD_TESTS=ON \
+          -DTAVREL_SANITIZE="$2" "${@:3}"
+}
+
+section "address and undefined-behaviour sanitizers"
+sanitized build-asan address,undefined -DTAVREL_BUILD_FUZZ=ON
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+section "thread sanitizer"
+sanitized build-tsan thread
+cmake --build build-tsan -j"$jobs" --target TavrelSynthTests
+# The thread tests are those whose names say so. A randomised address space layout of
+# too many bits breaks TSan's memory map on some kernels, hence setarch -R.
+norandom=""
+setarch "$(uname -m)" -R true 2>/dev/null && norandom="setarch $(uname -m) -R"
+$norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|Concurren'
+
+section "fuzzers, ${fuzz_seconds}s each"
+for fuzzer in build-asan/fuzz/*Fuzzer; do
+    name=$(basename "$fuzzer")
+    seeds="fuzz/corpus/$(echo "${name%Fuzzer}" | tr "[:upper:]" "[:lower:]")"
+    work=$(mktemp -d)
+    cp -r "$seeds/." "$work/"
+    dict=(); [ -f "fuzz/${name}.dict" ] && dict=(-dict="fuzz/${name}.dict")
+    "$fuzzer" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
+              -print_final_stats=1 -artifact_prefix="build-asan/fuzz/$name-" "$work"
+    rm -rf "$work"
+done
+section "done"

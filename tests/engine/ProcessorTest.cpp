@@ -124,7 +124,8 @@ TEST (OutputSnapshot, ReaderNeverSeesATornBlock)
     int torn = 0;
     float last = 0.0f;
     bool wentBack = false;
-    while (! done)
+    // At least one read even when the writer finishes before this loop first runs.
+    while (! done || reads == 0)
     {
         if (! snapshot.copyLatest (copy))
             continue;

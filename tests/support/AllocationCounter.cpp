@@ -32,6 +32,7 @@ void noteFree (void* p) noexcept
         frees.fetch_add (1, std::memory_order_relaxed);
 }
 
+#if ! TAVREL_SANITIZED
 void* allocateOrThrow (std::size_t size)
 {
     noteAllocation();
@@ -47,6 +48,7 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
         return p;
     throw std::bad_alloc();
 }
+#endif
 } // namespace
 
 namespace AllocationCounter
@@ -64,6 +66,18 @@ long getFrees() noexcept { return frees.load(); }
 } // namespace AllocationCounter
 
 //==============================================================================
+#if TAVREL_SANITIZED
+// The sanitizers own malloc, free, new and delete; replacing them would hide every
+// heap error from them. Their allocator hooks see the same calls instead.
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+void onMalloc (const volatile void*, size_t) { noteAllocation(); }
+void onFree (const volatile void* p) { noteFree (const_cast<void*> (p)); }
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+} // namespace
+#else
 extern "C"
 {
 void* malloc (size_t size)
@@ -108,3 +122,4 @@ void operator delete (void* p, std::align_val_t) noexcept { noteFree (p); __libc
 void operator delete[] (void* p, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
+#endif
