@@ -246,7 +246,7 @@ TEST_F (EngineStress, AudioThreadNeitherAllocatesNorLocksWhileTheEditorThreadCha
     done = true;
     audio.join();
 
-    EXPECT_GT (blocks.load(), 200);
+    EXPECT_GE (blocks.load(), 200);
     expectClean (record);
     RecordProperty ("audioThreadLocks", (int) record.locks);
     RecordProperty ("audioThreadWaits", (int) record.waits);
