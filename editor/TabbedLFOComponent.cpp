@@ -5,30 +5,11 @@
 TabbedLFOComponent::TabbedLFOComponent (juce::AudioProcessorValueTreeState& apvts, TavrelSynthAudioProcessor* processor, double sampleRate,
                                         std::array<LFOParameterIDs, 4> ids)
 {
-    addAndMakeVisible (tabs);
-
     const auto baseColour = Palette::highlight.withMultipliedSaturation (0.5f);
-    for (int k = 1; k <= (int)ids.size(); ++k)
+    for (int k = 1; k <= (int) ids.size(); ++k)
     {
-        const auto shift = (float)(k - 1) * 0.125f;
-        tabs.addTab ("LFO " + juce::String (k), baseColour.withRotatedHue (shift),
-                     new LFOComponent (apvts, processor, sampleRate, ids[(size_t)k - 1], shift), true);
+        const auto shift = (float) (k - 1) * 0.125f;
+        getTabs().addTab ("LFO " + juce::String (k), baseColour.withRotatedHue (shift),
+                          new LFOComponent (apvts, processor, sampleRate, ids[(size_t) k - 1], shift), true);
     }
-
-    setOpaque (true);
-}
-
-LFOComponent* TabbedLFOComponent::getLFO (int index) const { return dynamic_cast<LFOComponent*> (tabs.getTabContentComponent (index)); }
-
-void TabbedLFOComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (Palette::panelBackground);
-    g.setColour (Palette::outline);
-    g.drawRect (getLocalBounds(), 1);
-}
-
-void TabbedLFOComponent::resized()
-{
-    tabs.setBounds (getLocalBounds());
-    tabs.getTabbedButtonBar().resized();
 }

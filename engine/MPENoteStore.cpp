@@ -103,25 +103,33 @@ void MPENoteStore::handleController (int midiChannel, int controller, int value)
     }
 }
 
-void MPENoteStore::handleResetAllControllers (int midiChannel)
+juce::MPEZone MPENoteStore::zoneOfMaster (int masterChannel) const
 {
-    // Per zone, and only when it arrives on the zone's master channel.
+    return masterChannel == 1 ? zoneLayout.getLowerZone() : zoneLayout.getUpperZone();
+}
+
+// Reset, sustain and sostenuto act per zone and only when they arrive on the zone's
+// master channel. Newest first, so the visitor may remove the note it is given.
+template <typename Visitor>
+void MPENoteStore::forEachNoteOfZone (int midiChannel, Visitor&& visit)
+{
     if (! isMasterChannel (midiChannel))
         return;
 
-    const auto zone = midiChannel == 1 ? zoneLayout.getLowerZone() : zoneLayout.getUpperZone();
-
+    const auto zone = zoneOfMaster (midiChannel);
     for (int i = numNotes; --i >= 0;)
-    {
-        auto& note = notes[(size_t) i];
-        if (! zone.isUsing (note.midiChannel))
-            continue;
+        if (zone.isUsing (notes[(size_t) i].midiChannel))
+            visit (i, notes[(size_t) i]);
+}
 
+void MPENoteStore::handleResetAllControllers (int midiChannel)
+{
+    forEachNoteOfZone (midiChannel, [this] (int i, juce::MPENote& note) {
         note.keyState = juce::MPENote::off;
         note.noteOffVelocity = defaultNoteOffVelocity;
         listener.noteReleased (note);
         removeAt (i);
-    }
+    });
 }
 
 //==============================================================================
@@ -324,18 +332,7 @@ void MPENoteStore::updateNoteTotalPitchbend (juce::MPENote& note) const
 
 void MPENoteStore::handleSustainOrSostenuto (int midiChannel, bool isDown, bool isSostenuto)
 {
-    // Sustain and sostenuto act per zone and arrive on its master channel.
-    if (! isMasterChannel (midiChannel))
-        return;
-
-    const auto zone = midiChannel == 1 ? zoneLayout.getLowerZone() : zoneLayout.getUpperZone();
-
-    for (int i = numNotes; --i >= 0;)
-    {
-        auto& note = notes[(size_t) i];
-        if (! zone.isUsing (note.midiChannel))
-            continue;
-
+    forEachNoteOfZone (midiChannel, [this, isDown] (int i, juce::MPENote& note) {
         if (note.keyState == juce::MPENote::keyDown && isDown)
             note.keyState = juce::MPENote::keyDownAndSustained;
         else if (note.keyState == juce::MPENote::sustained && ! isDown)
@@ -352,10 +349,12 @@ void MPENoteStore::handleSustainOrSostenuto (int midiChannel, bool isDown, bool 
         {
             listener.noteKeyStateChanged (note);
         }
-    }
+    });
 
-    if (isSostenuto)
+    if (! isMasterChannel (midiChannel) || isSostenuto)
         return;
+
+    const auto zone = zoneOfMaster (midiChannel);
 
     // The sustain pedal also holds notes that start while it is down.
     isMemberChannelSustained[midiChannel - 1] = isDown;

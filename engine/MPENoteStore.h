@@ -62,6 +62,9 @@ private:
 
     bool isMemberChannel (int midiChannel) const noexcept;
     bool isMasterChannel (int midiChannel) const noexcept;
+    juce::MPEZone zoneOfMaster (int masterChannel) const;
+    template <typename Visitor>
+    void forEachNoteOfZone (int midiChannel, Visitor&& visit);
     bool isUsingChannel (int midiChannel) const noexcept;
 
     int findNote (int midiChannel, int midiNoteNumber) const noexcept;

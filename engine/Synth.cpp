@@ -156,7 +156,36 @@ void Synth::handleMidiEvent (const juce::MidiMessage& message)
 
 void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples)
 {
-    MPESynthesiserBase::renderNextBlock (output, midi, startSample, numSamples);
+    // The framework's loop, with two differences: a message too long for a MidiMessage's
+    // inline storage (only system exclusive, which no voice reads) is passed over instead
+    // of copied to the heap, and the framework's note-state lock is not taken, because
+    // every setting it guards changes during construction or prepareToPlay, never while
+    // a block renders.
+    jassert (getSampleRate() > 0.0);
+    constexpr int minimumSubBlock = 32; // the framework's default, not strict
+
+    int previous = startSample;
+    const int end = startSample + numSamples;
+    for (auto it = midi.findNextSamplePosition (startSample); it != midi.cend(); ++it)
+    {
+        const auto event = *it;
+        if (event.samplePosition >= end)
+            break;
+
+        const int smallestStep = previous == startSample ? 1 : minimumSubBlock;
+        if (event.samplePosition >= previous + smallestStep)
+        {
+            renderNextSubBlock (output, previous, event.samplePosition - previous);
+            previous = event.samplePosition;
+        }
+
+        if (event.numBytes <= maxInlineMessageSize)
+            handleMidiEvent (event.getMessage());
+    }
+
+    if (previous < end)
+        renderNextSubBlock (output, previous, end - previous);
+
     blocksRendered.fetch_add (1);
 }
 

@@ -59,6 +59,9 @@ public:
     void turnOffAllVoices (bool allowTailOff) override;
     void handleMidiEvent (const juce::MidiMessage& message) override;
 
+    // A MidiMessage keeps messages up to this size without allocating.
+    static constexpr int maxInlineMessageSize = (int) sizeof (void*);
+
     // Renders one block (audio thread) and counts it for the table hand-over.
     void renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples);
 

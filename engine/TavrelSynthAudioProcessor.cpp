@@ -1,4 +1,5 @@
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "editor/TavrelSynthAudioProcessorEditor.h"
 
 #include "engine/ParameterLayout.h"
 #include "engine/StateBlock.h"
@@ -81,7 +82,7 @@ juce::AudioBuffer<float> TavrelSynthAudioProcessor::getWavetable (int oscillator
 
 juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TavrelSynthAudioProcessorEditor (*this);
 }
 
 void TavrelSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

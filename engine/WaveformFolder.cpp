@@ -1,5 +1,7 @@
 #include "engine/WaveformFolder.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToFind)
@@ -13,9 +15,17 @@ juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToFind
     return children;
 }
 
+// Only regular files (or links to them): opening a named pipe called "x.wav" would
+// block until some other program writes to it.
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 bool isWaveFile (const juce::File& file)
 {
-    return file.getFileExtension().equalsIgnoreCase (".wav");
+    return file.getFileExtension().equalsIgnoreCase (".wav") && isRegularFile (file);
 }
 } // namespace
 

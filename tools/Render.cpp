@@ -8,8 +8,6 @@
 #include <chrono>
 #include <iostream>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 struct Options

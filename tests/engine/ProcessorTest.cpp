@@ -107,10 +107,12 @@ TEST (OutputSnapshot, ReaderNeverSeesATornBlock)
     OutputSnapshot snapshot;
     snapshot.prepare (1, 512);
     std::atomic<bool> done { false };
+    std::atomic<int> reads { 0 };
 
+    // The writer keeps going until the reader has had plenty of chances to catch it mid-block.
     std::thread writer ([&] {
         juce::AudioBuffer<float> block (1, 512);
-        for (int i = 1; i <= 20000; ++i)
+        for (int i = 1; reads < 2000 && i < 50000000; ++i)
         {
             juce::FloatVectorOperations::fill (block.getWritePointer (0), (float) i, 512);
             snapshot.publish (block);
@@ -119,7 +121,7 @@ TEST (OutputSnapshot, ReaderNeverSeesATornBlock)
     });
 
     juce::AudioBuffer<float> copy;
-    int torn = 0, reads = 0;
+    int torn = 0;
     float last = 0.0f;
     bool wentBack = false;
     // At least one read even when the writer finishes before this loop first runs.
@@ -135,7 +137,7 @@ TEST (OutputSnapshot, ReaderNeverSeesATornBlock)
     }
     writer.join();
 
-    EXPECT_GT (reads, 0);
+    EXPECT_GE (reads.load(), 2000);
     EXPECT_EQ (torn, 0);
     EXPECT_FALSE (wentBack);
 }

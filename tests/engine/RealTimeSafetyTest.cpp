@@ -131,7 +131,7 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileTheMessageThreadChangesEver
     done = true;
     audio.join();
 
-    EXPECT_GE (blocks.load(), 200); // the audio loop runs at least 200 blocks, more when fast
+    EXPECT_GE (blocks.load(), 200);
     EXPECT_GT (loudest.load(), 0.0f); // the phrase did sound
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (frees.load(), 0);

@@ -519,3 +519,32 @@ TEST (SynthEndToEnd, EveryVoiceParameterIsAudible)
         EXPECT_NE (play (unison, id), base[unison ? 1 : 0]) << id;
     }
 }
+
+TEST (SynthEndToEnd, PrepareToPlaySilencesEveryNoteAndTheMidiPassesUnchanged)
+{
+    Rig rig;
+    rig.noteOn (2, 60, 100, 0);
+    rig.noteOn (3, 64, 100, 0);
+    rig.render (second / 10);
+    ASSERT_EQ (rig.synth().getLastActiveVoiceIndex(), 1);
+
+    rig.prepare(); // same rate: still every note stops at once
+    EXPECT_EQ (rig.synth().getLastActiveVoiceIndex(), -1);
+    rig.noteOff (2, 60, rig.getPosition()); // for a note that is gone already
+    rig.render (second / 10);
+    EXPECT_EQ (peak (rig.channel (0, second / 10, second / 5)), 0.0);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 3);
+    midi.addEvent (juce::MidiMessage::pitchWheel (2, 100), 9);
+    const juce::MidiBuffer copy (midi);
+    juce::AudioBuffer<float> block (2, 512);
+    rig.processor().processBlock (block, midi);
+    EXPECT_GT (block.getMagnitude (0, 512), 0.0f);
+    ASSERT_EQ (midi.getNumEvents(), copy.getNumEvents());
+    for (auto a = midi.begin(), b = copy.begin(); a != midi.end(); ++a, ++b)
+    {
+        EXPECT_EQ ((*a).samplePosition, (*b).samplePosition);
+        EXPECT_EQ ((*a).getMessage().getDescription(), (*b).getMessage().getDescription());
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 juce::StringArray namesOf (const std::vector<WaveformFile>& waves)
@@ -27,6 +29,8 @@ TEST (WaveformFolder, ListsSubFoldersAndWavesByNameOneLevelDeep)
     fixture.addWave ("A/Deeper", "Hidden.wav", flat);  // two levels down: not used
     fixture.addWave ("B", "notes.txt", flat);
     fixture.addWave ("C", "Saw.wav", flat);
+    fixture.getDirectory().getChildFile ("C/Folder.wav").createDirectory();
+    ASSERT_EQ (::mkfifo (fixture.getDirectory().getChildFile ("C/Pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
 
     const auto waves = WaveformFolder::scan (fixture.getDirectory());
     EXPECT_EQ (namesOf (waves), (juce::StringArray { "A/Bright.Pad", "A/saw", "A/Soft Square", "B/Pulse", "C/Saw" }));

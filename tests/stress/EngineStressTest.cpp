@@ -255,11 +255,9 @@ TEST_F (EngineStress, AudioThreadNeitherAllocatesNorLocksWhileTheEditorThreadCha
 
 namespace
 {
-// Disabled until the synthesiser reads its MIDI without the framework's help:
-// juce::MPESynthesiserBase::renderNextBlock builds a juce::MidiMessage for every event
-// of the block, which allocates for a system exclusive message longer than the eight
-// bytes a MidiMessage holds inline. Reported to the synthesiser's developer.
-TEST_F (EngineStress, DISABLED_SystemExclusiveMessagesDoNotAllocate)
+// The framework's synthesiser copies every event of a block into a juce::MidiMessage,
+// which allocates for a system exclusive message longer than its inline storage.
+TEST_F (EngineStress, SystemExclusiveMessagesDoNotAllocate)
 {
     TavrelSynthAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);

@@ -12,9 +12,8 @@ class RandomPlay
 public:
     RandomPlay (TavrelSynthAudioProcessor& processor, unsigned seed);
 
-    // System exclusive messages longer than a MidiMessage holds inline make the
-    // framework's synthesiser allocate when it reads them from the block's buffer.
-    bool withSysex = false;
+    // System exclusive messages too, some longer than a MidiMessage holds inline.
+    bool withSysex = true;
 
     // Fills midi with a few events at random positions in [0, numSamples). Allocates:
     // call it before the block, never inside a counted region.

@@ -164,11 +164,8 @@ TEST (WaveformFolderStress, MissingEmptyOrUselessFoldersStillPlayTheDrawnTable)
     }
 }
 
-// Disabled until the waveform scan or the file reader skips what is not a regular
-// file: opening a named pipe called ".wav" for reading blocks until a writer comes,
-// so the processor's construction never ends. Reported to the lead and the
-// oscillator's developer.
-TEST (WaveformFolderStress, DISABLED_NamedPipeCalledWavDoesNotHangConstruction)
+// Opening a named pipe called ".wav" for reading blocks until a writer comes.
+TEST (WaveformFolderStress, NamedPipeCalledWavDoesNotHangConstruction)
 {
     WaveformFixture folder;
     folder.addWave ("Pipes", "Sine.wav", sine());

@@ -158,14 +158,6 @@ double peak (const std::vector<float>& signal)
     return m;
 }
 
-double rms (const std::vector<float>& signal)
-{
-    double sum = 0.0;
-    for (float s : signal)
-        sum += (double) s * s;
-    return signal.empty() ? 0.0 : std::sqrt (sum / (double) signal.size());
-}
-
 double zeroCrossingFrequency (const std::vector<float>& signal, double rate)
 {
     double first = -1.0, last = -1.0;

@@ -62,7 +62,6 @@ private:
 // Measurements.
 double toneAmplitude (const std::vector<float>& signal, double frequency, double sampleRate);
 double peak (const std::vector<float>& signal);
-double rms (const std::vector<float>& signal);
 // Frequency from the upward zero crossings, interpolated; 0 with fewer than two.
 double zeroCrossingFrequency (const std::vector<float>& signal, double sampleRate);
 double noteFrequency (double note);

@@ -1,0 +1,294 @@
+#include "editor/ModulationMatrixComponent.h"
+
+#include "editor/Palette.h"
+#include "engine/ModulationSource.h"
+#include "engine/TavrelSynthAudioProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::Identifier rowProperty{ "row" };
+
+// A reused cell component learns the row it now stands in from this property,
+// so its callbacks, bound once, always act on that row.
+int rowOf (const juce::Component& cell) { return (int)cell.getProperties()[rowProperty]; }
+
+bool containsWord (const juce::String& text, const juce::String& word)
+{
+    return juce::StringArray::fromTokens (text, " ", "").contains (word);
+}
+
+template <typename ComponentType>
+ComponentType* reuseOrCreate (juce::Component* existing)
+{
+    if (auto* typed = dynamic_cast<ComponentType*> (existing))
+        return typed;
+
+    delete existing;
+    return nullptr;
+}
+} // namespace
+
+ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
+    : table ({}, this)
+    , audioProcessor (processor)
+    , apvts (state)
+{
+    addAndMakeVisible (table);
+    addColumns();
+    addAndMakeVisible (connectButton);
+
+    for (int key = 0; key < numModulationSources; ++key)
+        sourceNames[key] = modulationSourceLabels[key];
+
+    addAndMakeVisible (sourceSelector);
+    sourceSelector.setText ("Sources", juce::dontSendNotification);
+    buildSourceMenu();
+
+    addAndMakeVisible (targetSelector);
+    targetSelector.setText ("Target", juce::dontSendNotification);
+    buildTargetMenu();
+
+    connectButton.onClick = [this] { addRoute(); };
+}
+
+ModulationMatrixComponent::~ModulationMatrixComponent() = default;
+
+void ModulationMatrixComponent::addColumns()
+{
+    constexpr int columnFlags =
+        juce::TableHeaderComponent::visible | juce::TableHeaderComponent::appearsOnColumnMenu | juce::TableHeaderComponent::sortable;
+    auto& header = table.getHeader();
+    header.addColumn ("Source", ColumnId::source, 40, 30, -1, columnFlags);
+    header.addColumn ("Target", ColumnId::target, 40, 30, -1, columnFlags);
+    header.addColumn ("Depth", ColumnId::depth, 40, 30, -1, columnFlags);
+    header.addColumn ("X", ColumnId::remove, 40, 30, -1, columnFlags);
+}
+
+void ModulationMatrixComponent::buildSourceMenu()
+{
+    juce::PopupMenu lfos, mpe, envelopes;
+    for (const auto& [key, label] : sourceNames)
+    {
+        auto& menu = key <= toIndex (ModulationSource::lfo4) ? lfos : key <= toIndex (ModulationSource::mpeLift) ? mpe : envelopes;
+        menu.addItem (key + 1, label);
+    }
+
+    auto* root = sourceSelector.getRootMenu();
+    root->addSubMenu ("LFOs", lfos);
+    root->addSubMenu ("MPE", mpe);
+    root->addSubMenu ("Envelopes", envelopes);
+}
+
+void ModulationMatrixComponent::buildTargetMenu()
+{
+    for (auto* parameter : audioProcessor.getSynth().modulationMatrix.getTargets())
+        targetParameters.emplace_back (parameter->getName (1024), parameter->getParameterID());
+
+    std::sort (targetParameters.begin(), targetParameters.end(),
+               [] (const auto& a, const auto& b)
+               {
+                   const int order = a.first.compare (b.first);
+                   return order != 0 ? order < 0 : a.second.compare (b.second) < 0;
+               });
+
+    juce::PopupMenu envelopes, filters, lfos, oscillators;
+    for (size_t i = 0; i < targetParameters.size(); ++i)
+    {
+        const auto& name = targetParameters[i].first;
+        const int itemId = (int)i + 1;
+        if (containsWord (name, "LFO"))
+            lfos.addItem (itemId, name);
+        if (containsWord (name, "Filter"))
+            filters.addItem (itemId, name);
+        if (containsWord (name, "Envelope"))
+            envelopes.addItem (itemId, name);
+        if (containsWord (name, "Oscillator"))
+            oscillators.addItem (itemId, name);
+    }
+
+    auto* root = targetSelector.getRootMenu();
+    root->addSubMenu ("Envelopes", envelopes);
+    root->addSubMenu ("Filters", filters);
+    root->addSubMenu ("LFOs", lfos);
+    root->addSubMenu ("Oscillators", oscillators);
+}
+
+int ModulationMatrixComponent::getNumRows() { return numRows; }
+
+void ModulationMatrixComponent::addRoute()
+{
+    // Item IDs are the source value + 1 and the target's position + 1.
+    const int s = sourceSelector.getSelectedId() - 1;
+    const int t = targetSelector.getSelectedId() - 1;
+    if (!juce::isPositiveAndBelow (s, numModulationSources) || !juce::isPositiveAndBelow (t, (int)targetParameters.size()))
+        return;
+
+    const ModulationRoute route{ s, targetSelector.getText(), targetParameters[(size_t)t].second };
+    const bool exists = std::any_of (routes.begin(), routes.end(),
+                                     [&route] (const ModulationRoute& r)
+                                     { return r.sourceIndex == route.sourceIndex && r.targetParameterID == route.targetParameterID; });
+    if (exists)
+        return;
+
+    routes.push_back (route);
+    numRows = (int)routes.size();
+    table.updateContent();
+}
+
+std::atomic<float>* ModulationMatrixComponent::findDepthSlot (const ModulationRoute& route) const
+{
+    if (!juce::isPositiveAndBelow (route.sourceIndex, numModulationSources))
+        return nullptr;
+
+    auto* parameter = apvts.getParameter (route.targetParameterID);
+    if (parameter == nullptr)
+        return nullptr;
+
+    auto* depths = audioProcessor.getSynth().modulationMatrix.find (parameter);
+    return depths != nullptr ? &(*depths)[(size_t)route.sourceIndex] : nullptr;
+}
+
+void ModulationMatrixComponent::setRouteDepth (int row, double depthPercent)
+{
+    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
+        return;
+
+    if (auto* slot = findDepthSlot (routes[(size_t)row]))
+        slot->store ((float)(depthPercent / 100.0));
+}
+
+void ModulationMatrixComponent::removeRoute (int row)
+{
+    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
+        return;
+
+    if (auto* slot = findDepthSlot (routes[(size_t)row]))
+        slot->store (0.0f);
+
+    routes.erase (routes.begin() + row);
+    numRows = (int)routes.size();
+
+    // Last: this may delete the very button whose click is being handled.
+    table.updateContent();
+}
+
+juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
+{
+    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
+    {
+        delete existing;
+        return nullptr;
+    }
+
+    switch (columnId)
+    {
+        case ColumnId::source:
+        case ColumnId::target:
+            return updateLabel (row, columnId, existing);
+        case ColumnId::depth:
+            return updateDepthSlider (row, existing);
+        case ColumnId::remove:
+            return updateRemoveButton (row, existing);
+        default:
+            break;
+    }
+
+    delete existing;
+    return nullptr;
+}
+
+juce::Component* ModulationMatrixComponent::updateLabel (int row, int columnId, juce::Component* existing)
+{
+    auto* label = reuseOrCreate<juce::Label> (existing);
+    if (label == nullptr)
+        label = new juce::Label();
+
+    const auto& route = routes[(size_t)row];
+    label->setText (columnId == ColumnId::source ? sourceNames[route.sourceIndex] : route.targetName, juce::dontSendNotification);
+    return label;
+}
+
+juce::Component* ModulationMatrixComponent::updateDepthSlider (int row, juce::Component* existing)
+{
+    auto* slider = reuseOrCreate<juce::Slider> (existing);
+    if (slider == nullptr)
+    {
+        slider = new juce::Slider();
+        slider->setRange (-100.0, 100.0, 0.0);
+        slider->setDoubleClickReturnValue (true, 0.0);
+        slider->setTextValueSuffix ("%");
+        slider->setNumDecimalPlacesToDisplay (2);
+        slider->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 40);
+        slider->onValueChange = [this, slider] { setRouteDepth (rowOf (*slider), slider->getValue()); };
+    }
+
+    slider->getProperties().set (rowProperty, row);
+    const auto* slot = findDepthSlot (routes[(size_t)row]);
+    slider->setValue (slot != nullptr ? (double)slot->load() * 100.0 : 0.0, juce::dontSendNotification);
+    return slider;
+}
+
+juce::Component* ModulationMatrixComponent::updateRemoveButton (int row, juce::Component* existing)
+{
+    auto* button = reuseOrCreate<juce::TextButton> (existing);
+    if (button == nullptr)
+    {
+        button = new juce::TextButton ("X");
+        // removeRoute is the handler's only statement: the button may be gone when it returns.
+        button->onClick = [this, button] { removeRoute (rowOf (*button)); };
+    }
+
+    button->getProperties().set (rowProperty, row);
+    return button;
+}
+
+void ModulationMatrixComponent::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
+{
+    if (rowIsSelected)
+    {
+        g.fillAll (juce::Colours::lightblue);
+        return;
+    }
+
+    if (rowNumber % 2 == 1)
+    {
+        const auto background = getLookAndFeel().findColour (juce::ListBox::backgroundColourId);
+        g.fillAll (background.interpolatedWith (getLookAndFeel().findColour (juce::ListBox::textColourId), 0.03f));
+    }
+}
+
+void ModulationMatrixComponent::paintCell (juce::Graphics& g, int, int, int width, int height, bool)
+{
+    g.setColour (getLookAndFeel().findColour (juce::ListBox::backgroundColourId));
+    g.fillRect (width - 1, 0, 1, height);
+}
+
+void ModulationMatrixComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::panelBackground);
+    drawSectionFrame (g, getLocalBounds(), "Mod Matrix");
+    g.setColour (Palette::outline);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void ModulationMatrixComponent::resized()
+{
+    auto inner = getLocalBounds().withTrimmedLeft (15).withTrimmedRight (15).withTrimmedTop (20).withTrimmedBottom (20);
+    const int a = inner.getWidth();
+    table.setBounds (inner.removeFromTop ((int)(inner.getHeight() * 0.85)));
+
+    const float x = (float)a * 0.0625f;
+    auto& header = table.getHeader();
+    header.setColumnWidth (ColumnId::source, juce::jmax (30, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::target, juce::jmax (30, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::depth, juce::jmax (30, (int)(7.0f * x)));
+    header.setColumnWidth (ColumnId::remove, juce::jmax (30, (int)x));
+
+    auto controls = inner.reduced (5);
+    const int third = (int)((float)a / 3.0f);
+    sourceSelector.setBounds (controls.removeFromLeft (third).reduced (5, 0));
+    targetSelector.setBounds (controls.removeFromLeft (third).reduced (5, 0));
+    connectButton.setBounds (controls.reduced (5, 0));
+}

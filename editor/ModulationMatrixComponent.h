@@ -1,0 +1,80 @@
+#pragma once
+
+#include "editor/ComponentUtils.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class TavrelSynthAudioProcessor;
+
+// One row of the route table: a source joined to a target parameter.
+struct ModulationRoute
+{
+    int sourceIndex = -1; // ModulationSource value; -1 never touches the matrix
+    juce::String targetName;
+    juce::String targetParameterID;
+};
+
+// The route table: each route joins one modulation source to one target parameter
+// with a depth of -100..+100 %, stored as -1..+1 in the synthesiser's matrix.
+// Routes live only here; the depths they wrote stay in the engine.
+class ModulationMatrixComponent : public juce::Component, public juce::TableListBoxModel, public ComponentUtils
+{
+public:
+    enum ColumnId
+    {
+        source = 1,
+        target = 2,
+        depth = 3,
+        remove = 4
+    };
+
+    ModulationMatrixComponent (TavrelSynthAudioProcessor& processor, juce::AudioProcessorValueTreeState& apvts);
+    ~ModulationMatrixComponent() override;
+
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
+    void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+    juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
+                                              juce::Component* existingComponentToUpdate) override;
+
+    void addRoute();
+    void setRouteDepth (int row, double depthPercent);
+    void removeRoute (int row);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    const std::vector<ModulationRoute>& getRoutes() const noexcept { return routes; }
+    const std::vector<std::pair<juce::String, juce::String>>& getTargetParameters() const noexcept { return targetParameters; }
+    juce::ComboBox& getSourceSelector() noexcept { return sourceSelector; }
+    juce::ComboBox& getTargetSelector() noexcept { return targetSelector; }
+    juce::TextButton& getConnectButton() noexcept { return connectButton; }
+    juce::TableListBox& getTable() noexcept { return table; }
+
+private:
+    void addColumns();
+    void buildSourceMenu();
+    void buildTargetMenu();
+    std::atomic<float>* findDepthSlot (const ModulationRoute& route) const;
+
+    juce::Component* updateLabel (int row, int columnId, juce::Component* existing);
+    juce::Component* updateDepthSlider (int row, juce::Component* existing);
+    juce::Component* updateRemoveButton (int row, juce::Component* existing);
+
+    juce::TableListBox table;
+    TavrelSynthAudioProcessor& audioProcessor;
+    juce::AudioProcessorValueTreeState& apvts;
+    std::vector<std::pair<juce::String, juce::String>> targetParameters; // display name, parameter ID
+    std::map<int, juce::String> sourceNames;
+    juce::ComboBox sourceSelector;
+    juce::ComboBox targetSelector;
+    juce::TextButton connectButton{ "Connect" };
+    std::vector<ModulationRoute> routes;
+    int numRows = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrixComponent)
+};
