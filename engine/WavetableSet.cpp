@@ -1,5 +1,7 @@
 #include "engine/WavetableSet.h"
 
+#include <cstring>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -31,15 +33,44 @@ std::shared_ptr<const WavetableSet> WavetableSet::fromSamples (const float* samp
     return build (wave.data());
 }
 
+// The framework's WAV reader believes the chunk lengths of a header: a "smpl" chunk
+// that claims megabytes in a file of a few hundred bytes has it build millions of
+// metadata entries for minutes. Only the sample data may be cut short.
+static bool chunksFitInFile (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char id[4] = {};
+    if (in.failedToOpen() || in.read (id, 4) != 4)
+        return false;
+    if (std::memcmp (id, "RIFF", 4) != 0)
+        return true; // not a little-endian RIFF file: the framework's checks alone
+
+    const auto size = in.getTotalLength();
+    in.setPosition (12);
+    while (in.getPosition() + 8 <= size)
+    {
+        in.read (id, 4);
+        const auto length = (juce::int64) (juce::uint32) in.readInt();
+        if (in.getPosition() + length > size)
+            return std::memcmp (id, "data", 4) == 0;
+        in.setPosition (in.getPosition() + length + (length & 1));
+    }
+    return true;
+}
+
 std::shared_ptr<const WavetableSet> WavetableSet::fromFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    constexpr unsigned int maxChannels = 64;
+
+    if (! file.existsAsFile() || ! chunksFitInFile (file))
         return nullptr;
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->numChannels < 1)
+    // The framework's WAV reader never finishes a read when one frame is larger than
+    // its 5760-byte buffer (thousands of channels, as a damaged header may claim).
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > maxChannels)
         return nullptr;
 
     // A header may claim any length; only what fits one table is ever read, and a

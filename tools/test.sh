@@ -38,11 +38,11 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 section "thread sanitizer"
 sanitized build-tsan thread
 cmake --build build-tsan -j"$jobs" --target TavrelSynthTests
-# The thread tests are those whose names say so. A randomised address space layout of
+# The thread tests: those that run a second thread say so in their names. A randomised address space layout of
 # too many bits breaks TSan's memory map on some kernels, hence setarch -R.
 norandom=""
 setarch "$(uname -m)" -R true 2>/dev/null && norandom="setarch $(uname -m) -R"
-$norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|Concurren'
+$norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|Torn|RealTimeSafety'
 
 section "fuzzers, ${fuzz_seconds}s each"
 for fuzzer in build-asan/fuzz/*Fuzzer; do
