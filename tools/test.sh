@@ -38,8 +38,9 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 section "thread sanitizer"
 sanitized build-tsan thread
 cmake --build build-tsan -j"$jobs" --target TavrelSynthTests
-# The thread tests: those that run a second thread say so in their names. A randomised address space layout of
-# too many bits breaks TSan's memory map on some kernels, hence setarch -R.
+# The thread tests: those that run a second thread say so in their names. A randomised
+# address space of too many bits breaks TSan's memory map on some kernels, hence
+# setarch -R (the tests are listed at ctest time in sanitizer builds, under it too).
 norandom=""
 setarch "$(uname -m)" -R true 2>/dev/null && norandom="setarch $(uname -m) -R"
 $norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|Torn|RealTimeSafety'
