@@ -1,6 +1,8 @@
 #include "engine/StateBlock.h"
 
+#include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -143,4 +145,22 @@ juce::ValueTree StateBlock::read (const void* data, int sizeInBytes, const juce:
 
     tidy (*xml);
     return juce::ValueTree::fromXml (*xml);
+}
+
+double StateBlock::readNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return (double) value;
+
+    const auto text = value.toString().trimStart().toStdString();
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;
+
+    double number = 0.0;
+    const auto [end, error] = std::from_chars (first, last, number);
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::infinity();
+    return end == first ? 0.0 : number;
 }

@@ -14,6 +14,11 @@ public:
     // than a state ever is, or a root other than rootType (letter case aside).
     static juce::ValueTree read (const void* data, int sizeInBytes, const juce::Identifier& rootType);
 
+    // A stored number as a double. Text is read without the framework's number reader,
+    // which overflows on long exponents: leading blanks and "+" are skipped, text with
+    // no number reads as 0 and a number out of double's range as infinity.
+    static double readNumber (const juce::var& value);
+
     // A saved state is two levels deep; anything far deeper is refused before
     // parsing, because the XML parser recurses once per level.
     static constexpr int maxNestingDepth = 32;

@@ -102,12 +102,16 @@ void TavrelSynthAudioProcessor::setStateInformation (const void* data, int sizeI
 
 void TavrelSynthAudioProcessor::completeLoadedState (juce::ValueTree& loaded) const
 {
+    // Every stored value becomes a number here, so the framework never parses the text.
     for (auto child : loaded)
     {
-        if (! child.hasProperty (valueProperty) || std::isfinite ((double) child[valueProperty]))
+        if (! child.hasProperty (valueProperty))
             continue;
 
-        if (auto* current = apvts.getRawParameterValue (child[idProperty].toString()))
+        const double value = StateBlock::readNumber (child[valueProperty]);
+        if (std::isfinite (value))
+            child.setProperty (valueProperty, value, nullptr);
+        else if (auto* current = apvts.getRawParameterValue (child[idProperty].toString()))
             child.setProperty (valueProperty, current->load(), nullptr);
         else
             child.removeProperty (valueProperty, nullptr);

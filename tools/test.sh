@@ -46,13 +46,14 @@ setarch "$(uname -m)" -R true 2>/dev/null && norandom="setarch $(uname -m) -R"
 $norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|Torn|RealTimeSafety'
 
 section "fuzzers, ${fuzz_seconds}s each"
+# A fixed seed makes each run repeat the same inputs, so a run is reproducible.
 for fuzzer in build-asan/fuzz/*Fuzzer; do
     name=$(basename "$fuzzer")
     seeds="fuzz/corpus/$(echo "${name%Fuzzer}" | tr "[:upper:]" "[:lower:]")"
     work=$(mktemp -d)
     cp -r "$seeds/." "$work/"
     dict=(); [ -f "fuzz/${name}.dict" ] && dict=(-dict="fuzz/${name}.dict")
-    "$fuzzer" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
+    "$fuzzer" "${dict[@]}" -seed=1 -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
               -print_final_stats=1 -artifact_prefix="build-asan/fuzz/$name-" "$work"
     rm -rf "$work"
 done

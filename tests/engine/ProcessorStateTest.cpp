@@ -142,3 +142,21 @@ TEST_F (ProcessorState, NonFiniteValuesAreIgnored)
     const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (saved.getData()) + 8));
     EXPECT_FALSE (text.contains ("\"nan\"") || text.contains ("inf\""));
 }
+
+TEST_F (ProcessorState, StoredValuesAreReadAsPlainNumbers)
+{
+    changeEveryParameter();
+    const auto raw = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+    const float semiBefore = raw ("OSC1SEMI");
+
+    // A long exponent overflows the framework's own number reader; ours reads it as out of range.
+    const juce::String xml = "<Parameters><PARAM id=\"ENV1ATTACK\" value=\" +1.5\"/><PARAM id=\"ENV1DECAY\" value=\"0.5ms\"/>"
+                             "<PARAM id=\"FILTER1CUTOFF\" value=\"no number\"/>"
+                             "<PARAM id=\"OSC1SEMI\" value=\"1e99999999999999999999\"/></Parameters>";
+    load (blockWithText (xml));
+
+    EXPECT_FLOAT_EQ (raw ("ENV1ATTACK"), 1.5f);
+    EXPECT_FLOAT_EQ (raw ("ENV1DECAY"), 0.5f);
+    EXPECT_FLOAT_EQ (raw ("FILTER1CUTOFF"), 20.0f) << "text without a number reads as 0, limited to the range";
+    EXPECT_FLOAT_EQ (raw ("OSC1SEMI"), semiBefore);
+}
