@@ -8,93 +8,132 @@ namespace
 {
 constexpr juce::uint32 magic = 0x21324356; // "VC2!"
 
-// Element nesting, counted without parsing: quoted attribute values are skipped and
-// self-closing tags add no level. Comments can only make it overestimate.
-int nestingDepth (const char* text, size_t length)
+// The framework's XML parser trusts its input: it recurses once per level, asserts on
+// names it has accepted, and can loop for ever on some malformed text. So the text is
+// held to the shape a saved state has before it is parsed: an optional declaration,
+// then one element tree of tags with quoted attributes and blanks between them, no
+// text, comments, CDATA or further declarations, at most maxDepth levels deep.
+class PlainXmlShape
 {
-    int depth = 0, deepest = 0;
-    size_t i = 0;
-    while (i < length)
+public:
+    PlainXmlShape (const char* textToCheck, size_t textLength) : text (textToCheck), length (textLength) {}
+
+    bool check (int maxDepth)
     {
-        if (text[i++] != '<' || i >= length)
-            continue;
-
-        const char first = text[i];
-        if (first == '/')
+        skipBlanks();
+        if (startsWith ("<?"))
         {
-            --depth;
-            continue;
-        }
-
-        char quote = 0, previous = 0;
-        for (; i < length; ++i)
-        {
-            const char c = text[i];
-            if (quote != 0)
-                quote = (c == quote) ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
-            previous = c;
-        }
-
-        if (first != '?' && first != '!' && previous != '/')
-            deepest = juce::jmax (deepest, ++depth);
-    }
-    return deepest;
-}
-
-bool isNameByte (char c)
-{
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.' || (c & 0x80) != 0;
-}
-
-// The framework's parser takes tag and attribute names that start with a digit, '-'
-// or '.', then asserts that they are no XML names. Such text was never a saved state.
-bool namesAreValid (const char* text, size_t length)
-{
-    bool inTag = false;
-    char quote = 0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        const char c = text[i];
-        if (quote != 0)
-        {
-            quote = (c == quote) ? 0 : quote;
-        }
-        else if (! inTag)
-        {
-            inTag = c == '<' && i + 1 < length && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!';
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '>')
-        {
-            inTag = false;
-        }
-        else if (isNameByte (c))
-        {
-            auto end = i;
-            while (end < length && isNameByte (text[end]))
-                ++end;
-            if (! juce::XmlElement::isValidXmlName (juce::String::fromUTF8 (text + i, (int) (end - i))))
+            pos += 2;
+            while (pos < length && ! startsWith ("?>"))
+                if (text[pos++] == '<')
+                    return false;
+            if (pos >= length)
                 return false;
-            i = end - 1;
+            pos += 2;
+        }
+
+        int depth = 0;
+        bool rootDone = false;
+        while (skipBlanks(), pos < length)
+        {
+            if (rootDone || text[pos] != '<')
+                return false;
+
+            ++pos;
+            if (pos < length && text[pos] == '/')
+            {
+                ++pos;
+                if (! readName() || (skipBlanks(), ! take ('>')) || --depth < 0)
+                    return false;
+            }
+            else
+            {
+                bool selfClosing = false;
+                if (! readStartTag (selfClosing))
+                    return false;
+                if (! selfClosing && ++depth > maxDepth)
+                    return false;
+            }
+            rootDone = depth == 0;
+        }
+        return rootDone;
+    }
+
+private:
+    bool readStartTag (bool& selfClosing)
+    {
+        if (! readName())
+            return false;
+
+        for (;;)
+        {
+            const bool blank = skipBlanks();
+            if (take ('>'))
+                return true;
+            if (startsWith ("/>"))
+            {
+                pos += 2;
+                selfClosing = true;
+                return true;
+            }
+            if (! blank || ! readName() || (skipBlanks(), ! take ('=')) || (skipBlanks(), ! readQuoted()))
+                return false;
         }
     }
-    return true;
-}
 
-// What a value tree cannot hold is dropped before the conversion, which would assert on
-// text content and keep the first of repeated attributes where a later save writes
-// the last: text elements go, and of repeated attributes the first stays.
+    bool readQuoted()
+    {
+        if (pos >= length || (text[pos] != '"' && text[pos] != '\''))
+            return false;
+        const char quote = text[pos++];
+        for (; pos < length; ++pos)
+        {
+            if (text[pos] == quote)
+                return ++pos, true;
+            if (text[pos] == '<')
+                return false;
+        }
+        return false;
+    }
+
+    bool readName()
+    {
+        const auto start = pos;
+        while (pos < length && isNameByte (text[pos]))
+            ++pos;
+        return pos > start && juce::XmlElement::isValidXmlName (juce::String::fromUTF8 (text + start, (int) (pos - start)));
+    }
+
+    static bool isNameByte (char c)
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.' || (c & 0x80) != 0;
+    }
+
+    bool skipBlanks()
+    {
+        const auto start = pos;
+        while (pos < length && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
+            ++pos;
+        return pos > start;
+    }
+
+    bool startsWith (const char* prefix) const
+    {
+        const auto n = std::strlen (prefix);
+        return pos + n <= length && std::memcmp (text + pos, prefix, n) == 0;
+    }
+
+    bool take (char c) { return pos < length && text[pos] == c ? (++pos, true) : false; }
+
+    const char* text;
+    size_t length;
+    size_t pos = 0;
+};
+
+// Of repeated attributes the first stays: the conversion would keep the first where a
+// later save writes the last.
 void tidy (juce::XmlElement& element)
 {
-    element.deleteAllTextElements();
-
     juce::StringArray names, values;
     for (int i = 0; i < element.getNumAttributes(); ++i)
         if (! names.contains (element.getAttributeName (i)))
@@ -135,8 +174,7 @@ juce::ValueTree StateBlock::read (const void* data, int sizeInBytes, const juce:
     const auto available = strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, textLength));
     // Malformed UTF-8 is refused before the framework decodes it: its decoder asserts
     // on it and can read past the end of a truncated sequence.
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) available) || nestingDepth (text, available) > maxNestingDepth
-        || ! namesAreValid (text, available))
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) available) || ! PlainXmlShape (text, available).check (maxNestingDepth))
         return {};
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

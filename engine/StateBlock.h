@@ -10,8 +10,9 @@ public:
     static void write (const juce::ValueTree& state, juce::MemoryBlock& dest);
 
     // The tree held by a block, or an invalid tree when any check fails: too short,
-    // wrong magic, a length of zero or below, text that is not UTF-8 or not XML, nested deeper
-    // than a state ever is, or a root other than rootType (letter case aside).
+    // wrong magic, a length of zero or below, text that is not UTF-8 or not XML of the
+    // plain shape a state has (elements and attributes only), nested deeper than a
+    // state ever is, or a root other than rootType (letter case aside).
     static juce::ValueTree read (const void* data, int sizeInBytes, const juce::Identifier& rootType);
 
     // A stored number as a double. Text is read without the framework's number reader,

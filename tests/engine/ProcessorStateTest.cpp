@@ -94,6 +94,13 @@ TEST_F (ProcessorState, MalformedBlocksChangeNothing)
     cases.push_back ({ "other root", blockWithText ("<Settings><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Settings>") });
     cases.push_back ({ "cut short", blockWithText (xml.substring (0, 60), xml.length()) });
 
+    // Text on which the framework's parser once looped for ever.
+    cases.push_back ({ "declaration inside a tag", blockWithText ("<?xRAM id=\"ENV1A.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"OSC1GAIN\" "
+                                                                  "value=\"-6.0\"/<?xml version=\"1.0\" encoding=\"UTF-8\"?>>") });
+    cases.push_back ({ "text content", blockWithText ("<Parameters>loose text<PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Parameters>") });
+    cases.push_back ({ "comment", blockWithText ("<Parameters><!-- x --><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Parameters>") });
+    cases.push_back ({ "two roots", blockWithText ("<Parameters/><Parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Parameters>") });
+
     const auto deep = juce::String::repeatedString ("<a>", 100000);
     cases.push_back ({ "deeply nested", blockWithText ("<Parameters>" + deep + "</Parameters>") });
 
