@@ -33,44 +33,58 @@ std::shared_ptr<const WavetableSet> WavetableSet::fromSamples (const float* samp
     return build (wave.data());
 }
 
-// The framework's WAV reader believes the chunk lengths of a header: a "smpl" chunk
-// that claims megabytes in a file of a few hundred bytes has it build millions of
-// metadata entries for minutes. Only the sample data may be cut short.
-static bool chunksFitInFile (const juce::File& file)
+// The framework's WAV reader believes its header: a "smpl" chunk that claims megabytes
+// in a file of a few hundred bytes has it build millions of metadata entries for
+// minutes, and thousands of channels make it loop for ever or build channel types out
+// of range. So only a RIFF file whose chunks fit in it (the sample data alone may be
+// cut short) and whose format names 1 to maxChannels channels goes to the reader.
+static constexpr int maxChannels = 64;
+
+static bool headerIsSane (const juce::File& file)
 {
     juce::FileInputStream in (file);
     char id[4] = {};
-    if (in.failedToOpen() || in.read (id, 4) != 4)
+    if (in.failedToOpen() || in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
         return false;
-    if (std::memcmp (id, "RIFF", 4) != 0)
-        return true; // not a little-endian RIFF file: the framework's checks alone
 
     const auto size = in.getTotalLength();
+    bool formatSeen = false;
     in.setPosition (12);
     while (in.getPosition() + 8 <= size)
     {
         in.read (id, 4);
         const auto length = (juce::int64) (juce::uint32) in.readInt();
-        if (in.getPosition() + length > size)
-            return std::memcmp (id, "data", 4) == 0;
-        in.setPosition (in.getPosition() + length + (length & 1));
+        const auto chunkStart = in.getPosition();
+        if (chunkStart + length > size)
+            return std::memcmp (id, "data", 4) == 0 && formatSeen;
+
+        if (std::memcmp (id, "fmt ", 4) == 0)
+        {
+            if (length < 4)
+                return false;
+            in.readShort(); // format tag
+            const int channels = (juce::uint16) in.readShort();
+            if (channels < 1 || channels > maxChannels)
+                return false;
+            formatSeen = true;
+        }
+        in.setPosition (chunkStart + length + (length & 1));
     }
-    return true;
+    return formatSeen;
 }
 
 std::shared_ptr<const WavetableSet> WavetableSet::fromFile (const juce::File& file)
 {
-    constexpr unsigned int maxChannels = 64;
-
-    if (! file.existsAsFile() || ! chunksFitInFile (file))
+    if (! file.existsAsFile() || ! headerIsSane (file))
         return nullptr;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    // The framework's WAV reader never finishes a read when one frame is larger than
-    // its 5760-byte buffer (thousands of channels, as a damaged header may claim).
-    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > maxChannels)
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return nullptr;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)
         return nullptr;
 
     // A header may claim any length; only what fits one table is ever read, and a

@@ -4,14 +4,14 @@
 # the thread tests under ThreadSanitizer, and each fuzzer for a bounded time.
 # One build folder per flavour, all sharing one ccache.
 #   TAVREL_SANITIZERS=0      skips the sanitizer builds and the fuzzers
-#   TAVREL_FUZZ_SECONDS=60   time given to each fuzzer
+#   TAVREL_FUZZ_SECONDS=300  the most time given to each fuzzer
 set -eu
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$PWD" CCACHE_MAXSIZE=5G
 jobs=$(nproc)
-fuzz_seconds=${TAVREL_FUZZ_SECONDS:-60}
+fuzz_seconds=${TAVREL_FUZZ_SECONDS:-300}
 
 section() { printf '\n=== %s (%ss)\n' "$1" "$SECONDS"; }
 
@@ -45,15 +45,17 @@ norandom=""
 setarch "$(uname -m)" -R true 2>/dev/null && norandom="setarch $(uname -m) -R"
 $norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|Torn|RealTimeSafety'
 
-section "fuzzers, ${fuzz_seconds}s each"
-# A fixed seed makes each run repeat the same inputs, so a run is reproducible.
+section "fuzzers"
+# A fixed seed and a fixed number of inputs (about a minute each here) make every run
+# of a build try the same inputs, on any machine: a finding never depends on speed.
+fuzz_runs() { case "$1" in StateFuzzer) echo 10000 ;; *) echo 60000 ;; esac; }
 for fuzzer in build-asan/fuzz/*Fuzzer; do
     name=$(basename "$fuzzer")
     seeds="fuzz/corpus/$(echo "${name%Fuzzer}" | tr "[:upper:]" "[:lower:]")"
     work=$(mktemp -d)
     cp -r "$seeds/." "$work/"
     dict=(); [ -f "fuzz/${name}.dict" ] && dict=(-dict="fuzz/${name}.dict")
-    "$fuzzer" "${dict[@]}" -seed=1 -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
+    "$fuzzer" "${dict[@]}" -seed=1 -runs="$(fuzz_runs "$name")" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 \
               -print_final_stats=1 -artifact_prefix="build-asan/fuzz/$name-" "$work"
     rm -rf "$work"
 done
