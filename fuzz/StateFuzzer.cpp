@@ -1,13 +1,10 @@
 // Any bytes handed to setStateInformation leave every parameter legal, and the state
 // saved afterwards gives a fresh processor the same values.
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "fuzz/FuzzSupport.h"
 #include "stress/ParameterAudit.h"
 
 #include <juce_events/juce_events.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <utility>
 
 namespace
 {
@@ -28,30 +25,11 @@ struct Harness
     std::unique_ptr<TavrelSynthAudioProcessor> target, fresh;
     juce::MemoryBlock defaults;
 };
-
-Harness* instance = nullptr;
-
-Harness& harness()
-{
-    if (instance == nullptr)
-    {
-        instance = new Harness();
-        // Gone before the framework's singleton holders, which check that they are empty.
-        std::atexit ([] { delete std::exchange (instance, nullptr); });
-    }
-    return *instance;
-}
-
-[[noreturn]] void fail (const juce::String& what)
-{
-    std::fprintf (stderr, "%s\n", what.toRawUTF8());
-    std::abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    harness();
+    FuzzSupport::harness<Harness>();
     return 0;
 }
 
@@ -60,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
-    auto& h = harness();
+    auto& h = FuzzSupport::harness<Harness>();
     h.target->setStateInformation (data, (int) size);
 
     const auto problems = ParameterAudit::findIllegalValues (h.target->apvts);
     if (problems.isNotEmpty())
-        fail ("illegal parameter values after a restore:\n" + problems);
+        FuzzSupport::fail (("illegal parameter values after a restore:\n" + problems).toRawUTF8());
 
     juce::MemoryBlock saved;
     h.target->getStateInformation (saved);
@@ -73,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     h.fresh->setStateInformation (saved.getData(), (int) saved.getSize());
     const auto differences = ParameterAudit::differences (*h.fresh, *h.target);
     if (differences.isNotEmpty())
-        fail ("the saved state restores other values:\n" + differences);
+        FuzzSupport::fail (("the saved state restores other values:\n" + differences).toRawUTF8());
     return 0;
 }
