@@ -10,6 +10,10 @@ namespace
 {
 const juce::Identifier rowProperty{ "row" };
 
+constexpr int minimumColumnWidth = 30;
+constexpr int controlMargin = 5;
+constexpr int minimumControlHeight = 20; // below this the boxes' texts are cut
+
 // A reused cell component learns the row it now stands in from this property,
 // so its callbacks, bound once, always act on that row.
 int rowOf (const juce::Component& cell) { return (int)cell.getProperties()[rowProperty]; }
@@ -34,6 +38,7 @@ ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor&
     : table ({}, this)
     , audioProcessor (processor)
     , apvts (state)
+    , matrix (processor.getSynth().modulationMatrix)
 {
     addAndMakeVisible (table);
     addColumns();
@@ -51,6 +56,9 @@ ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor&
     buildTargetMenu();
 
     connectButton.onClick = [this] { addRoute(); };
+
+    // The routes made before this panel existed.
+    table.updateContent();
 }
 
 ModulationMatrixComponent::~ModulationMatrixComponent() = default;
@@ -60,10 +68,10 @@ void ModulationMatrixComponent::addColumns()
     constexpr int columnFlags =
         juce::TableHeaderComponent::visible | juce::TableHeaderComponent::appearsOnColumnMenu | juce::TableHeaderComponent::sortable;
     auto& header = table.getHeader();
-    header.addColumn ("Source", ColumnId::source, 40, 30, -1, columnFlags);
-    header.addColumn ("Target", ColumnId::target, 40, 30, -1, columnFlags);
-    header.addColumn ("Depth", ColumnId::depth, 40, 30, -1, columnFlags);
-    header.addColumn ("X", ColumnId::remove, 40, 30, -1, columnFlags);
+    header.addColumn ("Source", ColumnId::source, 40, minimumColumnWidth, -1, columnFlags);
+    header.addColumn ("Target", ColumnId::target, 40, minimumColumnWidth, -1, columnFlags);
+    header.addColumn ("Depth", ColumnId::depth, 40, minimumColumnWidth, -1, columnFlags);
+    header.addColumn ("X", ColumnId::remove, 40, minimumColumnWidth, -1, columnFlags);
 }
 
 void ModulationMatrixComponent::buildSourceMenu()
@@ -115,7 +123,7 @@ void ModulationMatrixComponent::buildTargetMenu()
     root->addSubMenu ("Oscillators", oscillators);
 }
 
-int ModulationMatrixComponent::getNumRows() { return numRows; }
+int ModulationMatrixComponent::getNumRows() { return (int)matrix.getRoutes().size(); }
 
 void ModulationMatrixComponent::addRoute()
 {
@@ -125,58 +133,38 @@ void ModulationMatrixComponent::addRoute()
     if (!juce::isPositiveAndBelow (s, numModulationSources) || !juce::isPositiveAndBelow (t, (int)targetParameters.size()))
         return;
 
-    const ModulationRoute route{ s, targetSelector.getText(), targetParameters[(size_t)t].second };
-    const bool exists = std::any_of (routes.begin(), routes.end(),
-                                     [&route] (const ModulationRoute& r)
-                                     { return r.sourceIndex == route.sourceIndex && r.targetParameterID == route.targetParameterID; });
-    if (exists)
+    // A route listed already is refused by the matrix.
+    if (!matrix.addRoute (apvts.getParameter (targetParameters[(size_t)t].second), (ModulationSource)s))
         return;
 
-    routes.push_back (route);
-    numRows = (int)routes.size();
     table.updateContent();
-}
-
-std::atomic<float>* ModulationMatrixComponent::findDepthSlot (const ModulationRoute& route) const
-{
-    if (!juce::isPositiveAndBelow (route.sourceIndex, numModulationSources))
-        return nullptr;
-
-    auto* parameter = apvts.getParameter (route.targetParameterID);
-    if (parameter == nullptr)
-        return nullptr;
-
-    auto* depths = audioProcessor.getSynth().modulationMatrix.find (parameter);
-    return depths != nullptr ? &(*depths)[(size_t)route.sourceIndex] : nullptr;
+    layoutColumns();
 }
 
 void ModulationMatrixComponent::setRouteDepth (int row, double depthPercent)
 {
-    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
+    if (!juce::isPositiveAndBelow (row, getNumRows()))
         return;
 
-    if (auto* slot = findDepthSlot (routes[(size_t)row]))
-        slot->store ((float)(depthPercent / 100.0));
+    const auto route = matrix.getRoutes()[(size_t)row];
+    matrix.setDepth (route.target, route.source, (float)(depthPercent / 100.0));
 }
 
 void ModulationMatrixComponent::removeRoute (int row)
 {
-    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
+    if (!juce::isPositiveAndBelow (row, getNumRows()))
         return;
 
-    if (auto* slot = findDepthSlot (routes[(size_t)row]))
-        slot->store (0.0f);
+    matrix.removeRoute (row);
 
-    routes.erase (routes.begin() + row);
-    numRows = (int)routes.size();
-
-    // Last: this may delete the very button whose click is being handled.
+    // This may delete the very button whose click is being handled; nothing of it is used after.
     table.updateContent();
+    layoutColumns();
 }
 
 juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
 {
-    if (!juce::isPositiveAndBelow (row, (int)routes.size()))
+    if (!juce::isPositiveAndBelow (row, getNumRows()))
     {
         delete existing;
         return nullptr;
@@ -205,8 +193,9 @@ juce::Component* ModulationMatrixComponent::updateLabel (int row, int columnId, 
     if (label == nullptr)
         label = new juce::Label();
 
-    const auto& route = routes[(size_t)row];
-    label->setText (columnId == ColumnId::source ? sourceNames[route.sourceIndex] : route.targetName, juce::dontSendNotification);
+    const auto& route = matrix.getRoutes()[(size_t)row];
+    label->setText (columnId == ColumnId::source ? sourceNames[toIndex (route.source)] : route.target->getName (1024),
+                    juce::dontSendNotification);
     return label;
 }
 
@@ -225,8 +214,8 @@ juce::Component* ModulationMatrixComponent::updateDepthSlider (int row, juce::Co
     }
 
     slider->getProperties().set (rowProperty, row);
-    const auto* slot = findDepthSlot (routes[(size_t)row]);
-    slider->setValue (slot != nullptr ? (double)slot->load() * 100.0 : 0.0, juce::dontSendNotification);
+    const auto& route = matrix.getRoutes()[(size_t)row];
+    slider->setValue ((double)matrix.getDepth (route.target, route.source) * 100.0, juce::dontSendNotification);
     return slider;
 }
 
@@ -277,18 +266,39 @@ void ModulationMatrixComponent::resized()
 {
     auto inner = getLocalBounds().withTrimmedLeft (15).withTrimmedRight (15).withTrimmedTop (20).withTrimmedBottom (20);
     const int a = inner.getWidth();
-    table.setBounds (inner.removeFromTop ((int)(inner.getHeight() * 0.85)));
 
-    const float x = (float)a * 0.0625f;
-    auto& header = table.getHeader();
-    header.setColumnWidth (ColumnId::source, juce::jmax (30, (int)(4.0f * x)));
-    header.setColumnWidth (ColumnId::target, juce::jmax (30, (int)(4.0f * x)));
-    header.setColumnWidth (ColumnId::depth, juce::jmax (30, (int)(7.0f * x)));
-    header.setColumnWidth (ColumnId::remove, juce::jmax (30, (int)x));
+    // In a low panel the control row keeps its readable height and the table gives way.
+    const int controlRowSpace = minimumControlHeight + 2 * controlMargin;
+    const int tableHeight = juce::jmax (0, juce::jmin ((int)(inner.getHeight() * 0.85), inner.getHeight() - controlRowSpace));
+    table.setBounds (inner.removeFromTop (tableHeight));
+    layoutColumns();
 
-    auto controls = inner.reduced (5);
+    auto controls = inner.reduced (controlMargin);
     const int third = (int)((float)a / 3.0f);
-    sourceSelector.setBounds (controls.removeFromLeft (third).reduced (5, 0));
-    targetSelector.setBounds (controls.removeFromLeft (third).reduced (5, 0));
-    connectButton.setBounds (controls.reduced (5, 0));
+    sourceSelector.setBounds (controls.removeFromLeft (third).reduced (controlMargin, 0));
+    targetSelector.setBounds (controls.removeFromLeft (third).reduced (controlMargin, 0));
+    connectButton.setBounds (controls.reduced (controlMargin, 0));
+}
+
+void ModulationMatrixComponent::layoutColumns()
+{
+    const float x = (float)table.getWidth() * 0.0625f;
+    auto& header = table.getHeader();
+    header.setColumnWidth (ColumnId::source, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::target, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::remove, juce::jmax (minimumColumnWidth, (int)x));
+
+    // "Depth" takes what the others leave of the width the rows can use, which a vertical
+    // scrollbar narrows, so the columns fill it and no horizontal scrollbar shows. The
+    // content width is set at once rather than on the header's next asynchronous update;
+    // that can change the scrollbars, so repeat until the usable width holds still.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const int usable = table.getVisibleContentWidth();
+        const int depthWidth = header.isColumnVisible (ColumnId::depth) ? header.getColumnWidth (ColumnId::depth) : 0;
+        header.setColumnWidth (ColumnId::depth, juce::jmax (minimumColumnWidth, usable - (header.getTotalWidth() - depthWidth)));
+        table.setMinimumContentWidth (header.getTotalWidth());
+        if (table.getVisibleContentWidth() == usable)
+            break;
+    }
 }

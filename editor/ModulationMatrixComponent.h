@@ -8,19 +8,13 @@
 #include <utility>
 #include <vector>
 
+class ModulationMatrix;
 class TavrelSynthAudioProcessor;
 
-// One row of the route table: a source joined to a target parameter.
-struct ModulationRoute
-{
-    int sourceIndex = -1; // ModulationSource value; -1 never touches the matrix
-    juce::String targetName;
-    juce::String targetParameterID;
-};
-
 // The route table: each route joins one modulation source to one target parameter
-// with a depth of -100..+100 %, stored as -1..+1 in the synthesiser's matrix.
-// Routes live only here; the depths they wrote stay in the engine.
+// with a depth of -100..+100 %, stored as -1..+1 in the synthesiser's matrix. The
+// routes are the matrix's own (row r is its route r), so a panel built at any time
+// shows every route that sounds.
 class ModulationMatrixComponent : public juce::Component, public juce::TableListBoxModel, public ComponentUtils
 {
 public:
@@ -48,7 +42,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    const std::vector<ModulationRoute>& getRoutes() const noexcept { return routes; }
     const std::vector<std::pair<juce::String, juce::String>>& getTargetParameters() const noexcept { return targetParameters; }
     juce::ComboBox& getSourceSelector() noexcept { return sourceSelector; }
     juce::ComboBox& getTargetSelector() noexcept { return targetSelector; }
@@ -59,7 +52,7 @@ private:
     void addColumns();
     void buildSourceMenu();
     void buildTargetMenu();
-    std::atomic<float>* findDepthSlot (const ModulationRoute& route) const;
+    void layoutColumns();
 
     juce::Component* updateLabel (int row, int columnId, juce::Component* existing);
     juce::Component* updateDepthSlider (int row, juce::Component* existing);
@@ -68,13 +61,12 @@ private:
     juce::TableListBox table;
     TavrelSynthAudioProcessor& audioProcessor;
     juce::AudioProcessorValueTreeState& apvts;
+    ModulationMatrix& matrix;
     std::vector<std::pair<juce::String, juce::String>> targetParameters; // display name, parameter ID
     std::map<int, juce::String> sourceNames;
     juce::ComboBox sourceSelector;
     juce::ComboBox targetSelector;
     juce::TextButton connectButton{ "Connect" };
-    std::vector<ModulationRoute> routes;
-    int numRows = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrixComponent)
 };

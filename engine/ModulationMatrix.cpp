@@ -1,6 +1,12 @@
 #include "engine/ModulationMatrix.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace
+{
+bool isKnown (ModulationSource source) noexcept { return juce::isPositiveAndBelow (toIndex (source), numModulationSources); }
+} // namespace
 
 void ModulationMatrix::addTarget (juce::RangedAudioParameter* target)
 {
@@ -19,17 +25,14 @@ void ModulationMatrix::addTarget (juce::RangedAudioParameter* target)
 
     targets.push_back (target);
     depthsByIndex.push_back (&entry.depths);
+
+    // One route per slot at most, so listing one never allocates.
+    routes.reserve (targets.size() * (size_t) numModulationSources);
 }
 
 const ModulationMatrix::Depths* ModulationMatrix::getDepths (int index) const noexcept
 {
     return juce::isPositiveAndBelow (index, (int) depthsByIndex.size()) ? depthsByIndex[(size_t) index] : nullptr;
-}
-
-ModulationMatrix::Depths* ModulationMatrix::find (const juce::RangedAudioParameter* target) noexcept
-{
-    const auto found = entries.find (target);
-    return found != entries.end() ? &found->second.depths : nullptr;
 }
 
 const ModulationMatrix::Depths* ModulationMatrix::find (const juce::RangedAudioParameter* target) const noexcept
@@ -44,18 +47,57 @@ int ModulationMatrix::indexOf (const juce::RangedAudioParameter* target) const n
     return found != entries.end() ? found->second.index : -1;
 }
 
+std::atomic<float>* ModulationMatrix::slotOf (const juce::RangedAudioParameter* target, ModulationSource source) noexcept
+{
+    const auto found = entries.find (target);
+    if (found == entries.end() || ! isKnown (source))
+        return nullptr;
+
+    return &found->second.depths[(size_t) toIndex (source)];
+}
+
 bool ModulationMatrix::setDepth (const juce::RangedAudioParameter* target, ModulationSource source, float depth) noexcept
 {
-    auto* depths = find (target);
-    if (depths == nullptr)
+    auto* slot = slotOf (target, source);
+    if (slot == nullptr)
         return false;
 
-    (*depths)[(size_t) toIndex (source)].store (std::isfinite (depth) ? juce::jlimit (-1.0f, 1.0f, depth) : 0.0f);
+    const float stored = std::isfinite (depth) ? juce::jlimit (-1.0f, 1.0f, depth) : 0.0f;
+    if (stored != 0.0f && indexOfRoute (target, source) < 0)
+        routes.push_back ({ target, source });
+
+    slot->store (stored);
     return true;
 }
 
 float ModulationMatrix::getDepth (const juce::RangedAudioParameter* target, ModulationSource source) const noexcept
 {
     const auto* depths = find (target);
-    return depths != nullptr ? (*depths)[(size_t) toIndex (source)].load() : 0.0f;
+    return depths != nullptr && isKnown (source) ? (*depths)[(size_t) toIndex (source)].load() : 0.0f;
+}
+
+bool ModulationMatrix::addRoute (const juce::RangedAudioParameter* target, ModulationSource source) noexcept
+{
+    if (find (target) == nullptr || ! isKnown (source) || indexOfRoute (target, source) >= 0)
+        return false;
+
+    routes.push_back ({ target, source });
+    return true;
+}
+
+void ModulationMatrix::removeRoute (int index) noexcept
+{
+    if (! juce::isPositiveAndBelow (index, (int) routes.size()))
+        return;
+
+    const auto route = routes[(size_t) index];
+    routes.erase (routes.begin() + index);
+    setDepth (route.target, route.source, 0.0f);
+}
+
+int ModulationMatrix::indexOfRoute (const juce::RangedAudioParameter* target, ModulationSource source) const noexcept
+{
+    const auto found = std::find_if (routes.begin(), routes.end(),
+                                     [&] (const Route& r) { return r.target == target && r.source == source; });
+    return found != routes.end() ? (int) std::distance (routes.begin(), found) : -1;
 }

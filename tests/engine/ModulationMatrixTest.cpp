@@ -54,3 +54,66 @@ TEST (Synth, RecordHandlesAreTheParametersOfTheirInstance)
     EXPECT_EQ (synth.modulationMatrix.getTargets().front()->paramID, "OSC1DETUNE");
     EXPECT_EQ (synth.modulationMatrix.getTargets().back()->paramID, "ENV4RELEASE");
 }
+
+TEST (ModulationMatrix, ListsRoutesInTheOrderMadeAndEveryRouteThatSounds)
+{
+    SynthTest::Rig rig;
+    auto& matrix = rig.synth().modulationMatrix;
+    auto* gain = &rig.parameter ("OSC1GAIN");
+    auto* cutoff = &rig.parameter ("FILTER1CUTOFF");
+    auto* attack = &rig.parameter ("ENV1ATTACK");
+    const auto listed = [&matrix]
+    {
+        juce::StringArray names;
+        for (const auto& route : matrix.getRoutes())
+            names.add (route.target->getParameterID() + "/" + modulationSourceLabels[toIndex (route.source)] + "="
+                       + juce::String (matrix.getDepth (route.target, route.source)));
+        return names;
+    };
+
+    EXPECT_TRUE (matrix.getRoutes().empty());
+    EXPECT_TRUE (matrix.addRoute (gain, ModulationSource::lfo1));
+    EXPECT_FALSE (matrix.addRoute (gain, ModulationSource::lfo1));                         // listed already
+    EXPECT_FALSE (matrix.addRoute (&rig.parameter ("OSC1TYPE"), ModulationSource::lfo1)); // no target
+    EXPECT_FALSE (matrix.addRoute (gain, (ModulationSource) numModulationSources));        // no source
+    EXPECT_FALSE (matrix.setDepth (gain, (ModulationSource) numModulationSources, 0.5f));
+
+    // A depth written past the list still shows there; a silent one does not.
+    EXPECT_TRUE (matrix.setDepth (cutoff, ModulationSource::mpePressure, 0.5f));
+    matrix.setDepth (attack, ModulationSource::lfo3, 0.0f);
+    matrix.setDepth (attack, ModulationSource::lfo4, std::nanf (""));
+    matrix.setDepth (gain, ModulationSource::lfo1, -0.25f);
+    EXPECT_EQ (listed(), (juce::StringArray { "OSC1GAIN/LFO1=-0.25", "FILTER1CUTOFF/MPE Pressure=0.5" }));
+
+    matrix.setDepth (gain, ModulationSource::lfo1, 0.0f); // a route at 0 % stays listed
+    matrix.setDepth (gain, ModulationSource::lfo1, -0.25f);
+    EXPECT_TRUE (matrix.addRoute (attack, ModulationSource::lfo3));
+    matrix.removeRoute (0);
+    matrix.removeRoute (2); // past the end: nothing
+    matrix.removeRoute (-1);
+    EXPECT_EQ (matrix.getDepth (gain, ModulationSource::lfo1), 0.0f);
+    EXPECT_EQ (listed(), (juce::StringArray { "FILTER1CUTOFF/MPE Pressure=0.5", "ENV1ATTACK/LFO3=0" }));
+    EXPECT_EQ (matrix.indexOfRoute (attack, ModulationSource::lfo3), 1);
+    EXPECT_EQ (matrix.indexOfRoute (gain, ModulationSource::lfo1), -1);
+}
+
+TEST (ModulationMatrix, RoutesAndDepthsStayAsTheyAreWhenAStateIsLoaded)
+{
+    SynthTest::Rig rig;
+    auto& processor = rig.processor();
+    juce::MemoryBlock defaults;
+    processor.getStateInformation (defaults);
+
+    auto& matrix = rig.synth().modulationMatrix;
+    auto* pan = &rig.parameter ("OSC2PAN");
+    matrix.setDepth (pan, ModulationSource::modEnvelope2, 0.75f);
+    matrix.addRoute (pan, ModulationSource::lfo1);
+    rig.set ("OSC2PAN", 0.9f);
+
+    processor.setStateInformation (defaults.getData(), (int) defaults.getSize());
+    EXPECT_NE (rig.parameter ("OSC2PAN").getValue(), pan->convertTo0to1 (0.9f)); // the state did load
+    ASSERT_EQ (matrix.getRoutes().size(), 2u);
+    EXPECT_EQ (matrix.getRoutes()[0].source, ModulationSource::modEnvelope2);
+    EXPECT_EQ (matrix.getRoutes()[1].source, ModulationSource::lfo1);
+    EXPECT_EQ (matrix.getDepth (pan, ModulationSource::modEnvelope2), 0.75f);
+}
