@@ -327,15 +327,15 @@ void warnWhenWaveless (const TavrelSynthAudioProcessor& processor)
 Problem checkRoom (const Options& o, double seconds, int channels, juce::int64 totalSamples)
 {
     const auto bytes = totalSamples * channels * (juce::int64) sizeof (float);
+    const auto megabytes = [] (juce::int64 n) { return juce::String ((double) n / 1.0e6, 1) + " MB"; };
     const auto length = o.seconds ? "--seconds " + juce::String (seconds) : "--midi " + o.midi.getFullPathName();
     if (bytes > maxWavDataBytes)
-        return length + " at --rate " + juce::String (o.rate) + ": " + juce::String (bytes / 1.0e9, 2)
+        return length + " at --rate " + juce::String (o.rate) + ": " + juce::String ((double) bytes / 1.0e9, 2)
                + " GB of audio, more than a WAV file holds (4.29 GB)";
 
     const auto free = o.out.getParentDirectory().getBytesFreeOnVolume();
     if (free > 0 && free < bytes + (1 << 20))
-        return "--out " + o.out.getFullPathName() + ": " + juce::String (bytes / 1.0e6, 1) + " MB to write, "
-               + juce::String (free / 1.0e6, 1) + " MB free";
+        return "--out " + o.out.getFullPathName() + ": " + megabytes (bytes) + " to write, " + megabytes (free) + " free";
     return {};
 }
 
@@ -343,7 +343,7 @@ Problem checkRoom (const Options& o, double seconds, int channels, juce::int64 t
 double peakMegabytes()
 {
     const auto status = juce::File ("/proc/self/status").loadFileAsString();
-    return status.fromFirstOccurrenceOf ("VmHWM:", false, false).trim().getLargeIntValue() / 1024.0;
+    return status.fromFirstOccurrenceOf ("VmHWM:", false, false).trim().getDoubleValue() / 1024.0;
 }
 
 //==============================================================================

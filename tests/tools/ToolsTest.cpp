@@ -78,23 +78,24 @@ std::vector<float> harmonics (const juce::AudioBuffer<float>& cycle)
     fft.performFrequencyOnlyForwardTransform (data.data(), true);
     return { data.begin(), data.begin() + 512 };
 }
-// A one-track MIDI file at the default 120 beats per minute, with its events placed
-// 960 ticks to the beat; ticksPerBeat and smpteFrames set the division the header gives.
+// A one-track MIDI file at the default 120 beats per minute, its events placed 960
+// ticks to the beat; the header's time division is written as given.
 juce::File writeMidi (const juce::File& file, const std::vector<std::pair<juce::MidiMessage, double>>& eventsInBeats,
-                      int ticksPerBeat = 960, int smpteFrames = 0)
+                      juce::uint16 division = 960)
 {
     juce::MidiMessageSequence track;
     for (const auto& [message, beats] : eventsInBeats)
         track.addEvent (message, beats * 960.0);
     juce::MidiFile midi;
-    if (smpteFrames > 0)
-        midi.setSmpteTimeFormat (smpteFrames, ticksPerBeat);
-    else
-        midi.setTicksPerQuarterNote (ticksPerBeat);
+    midi.setTicksPerQuarterNote (960);
     midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out);
+    juce::MemoryOutputStream bytes;
+    midi.writeTo (bytes);
+
+    auto data = bytes.getMemoryBlock();
+    data[12] = (char) (division >> 8); // the division follows "MThd", the length, the type and the track count
+    data[13] = (char) (division & 0xff);
+    file.replaceWithData (data.getData(), data.getSize());
     return file;
 }
 
@@ -205,8 +206,8 @@ TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
     juce::MemoryBlock otherRoot;
     StateBlock::write (juce::ValueTree ("Other"), otherRoot);
     dir.getChildFile ("other.state").replaceWithData (otherRoot.getData(), otherRoot.getSize());
-    writeMidi (dir.getChildFile ("smpte0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } }, 0, 25);
-    writeMidi (dir.getChildFile ("beats0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } }, 0);
+    writeMidi (dir.getChildFile ("smpte0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } }, 0xe700); // 25 frames a second, 0 ticks a frame
+    writeMidi (dir.getChildFile ("beats0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } }, 0); // 0 ticks a beat
     const auto before = namesIn (dir);
 
     struct Case { juce::StringArray args; const char* named; };
