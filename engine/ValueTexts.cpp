@@ -9,6 +9,34 @@ namespace
 juce::String plain (float value) { return juce::String (value); }
 juce::String twoDecimals (float value) { return juce::String (value, 2); }
 float leadingNumber (const juce::String& text) { return text.getFloatValue(); }
+
+// What follows the leading number, blanks removed and in lower case: "1.50 kHz" gives "khz".
+juce::String unitAfterNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    p.incrementToEndOfWhitespace();
+    const auto skipDigits = [&p] { while (p.isDigit()) ++p; };
+    if (*p == '+' || *p == '-')
+        ++p;
+    skipDigits();
+    if (*p == '.')
+    {
+        ++p;
+        skipDigits();
+    }
+    if (*p == 'e' || *p == 'E')
+    {
+        auto exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (exponent.isDigit())
+        {
+            p = exponent;
+            skipDigits();
+        }
+    }
+    return juce::String (p).removeCharacters (" \t\r\n").toLowerCase();
+}
 } // namespace
 
 juce::String timeToText (float seconds, int)
@@ -18,7 +46,12 @@ juce::String timeToText (float seconds, int)
     return twoDecimals (seconds) + " s ";
 }
 
-float textToTime (const juce::String& text) { return leadingNumber (text) / 1000.0f; }
+// A bare number is milliseconds; "s" (as the longer times are shown) is seconds.
+float textToTime (const juce::String& text)
+{
+    const float number = leadingNumber (text);
+    return unitAfterNumber (text) == "s" ? number : number / 1000.0f;
+}
 
 juce::String sustainToText (float level, int) { return plain (level * 100.0f) + " % "; }
 
@@ -28,8 +61,10 @@ float textToPercent (const juce::String& text) { return leadingNumber (text) / 1
 
 juce::String phaseToText (float radians, int)
 {
+    // Rounded, not cut: a whole degree typed in lands a hair below it once the value
+    // snaps to its 0.001 rad steps, and would then show one degree less.
     const float degrees = radians * 360.0f / twoPi;
-    return plain (std::floor (degrees)) + degreeSign;
+    return plain (std::round (degrees)) + degreeSign;
 }
 
 float textToPhase (const juce::String& text) { return leadingNumber (text) * twoPi / 360.0f; }
@@ -41,5 +76,10 @@ juce::String frequencyToText (float hertz, int)
     return twoDecimals (hertz / 1000.0f) + " kHz";
 }
 
-float textToFrequency (const juce::String& text) { return leadingNumber (text); }
+// A bare number is hertz; "kHz" (as the higher cutoffs are shown) is kilohertz.
+float textToFrequency (const juce::String& text)
+{
+    const float number = leadingNumber (text);
+    return unitAfterNumber (text) == "khz" ? number * 1000.0f : number;
+}
 } // namespace ValueTexts

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -101,17 +102,35 @@ bool writeWave (const juce::File& file, const std::vector<float>& samples)
     const float* channels[] = { samples.data() };
     return writer->writeFromFloatArrays (channels, 1, (int) samples.size());
 }
+
+
+const char* const usage = "usage: TavrelWaveGenerator [--] <waveform folder>\n"
+                          "  writes the default single-cycle waves into sub-folders of the folder\n";
+
+// The one folder named, or nothing. Anything that looks like an option is taken for
+// one; "--" lets a folder's name start with "-".
+std::optional<juce::String> folderArgument (const juce::StringArray& args)
+{
+    if (args.size() == 2 && args[0] == "--" && args[1].isNotEmpty())
+        return args[1];
+    if (args.size() == 1 && args[0].isNotEmpty() && ! args[0].startsWith ("-"))
+        return args[0];
+    return {};
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const juce::StringArray args (argv + 1, argc - 1);
+    const auto folderName = folderArgument (args);
+    if (! folderName)
     {
-        std::cerr << "usage: TavrelWaveGenerator <waveform folder>\n";
-        return 2;
+        const bool help = args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
+        (help ? std::cout : std::cerr) << usage;
+        return help ? 0 : 2;
     }
 
-    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1])));
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (*folderName));
     for (const auto& wave : waves())
     {
         const auto folder = root.getChildFile (wave.folder);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -214,9 +215,19 @@ TEST (ParameterLayout, TypedTextIsReadInTheUnitShown)
     TavrelSynthAudioProcessor processor;
     struct Case { const char* id; const char* text; float value; };
     const Case cases[] = {
-        { "ENV1ATTACK", "250", 0.25f }, { "ENV1ATTACK", "250 ms", 0.25f }, { "ENV1ATTACK", "1 s", 0.001f },
-        { "ENV1ATTACK", "banana", 0.001f }, { "FILTER1CUTOFF", "1.5 kHz", 20.0f }, { "FILTER1CUTOFF", "2000", 2000.0f },
-        { "ENV1SUSTAIN", "50", 0.5f }, { "LFO1DEPTH", "25%", 0.25f }, { "LFO1PHASE", "90", juce::MathConstants<float>::halfPi },
+        // A bare number keeps its unit: milliseconds for times, hertz for the cutoff.
+        { "ENV1ATTACK", "250", 0.25f }, { "ENV1ATTACK", "1", 0.001f }, { "FILTER1CUTOFF", "2000", 2000.0f },
+        // A unit the parameter shows is honoured, in any case, with or without blanks.
+        { "ENV1ATTACK", "250 ms", 0.25f }, { "ENV1ATTACK", "250MS", 0.25f }, { "ENV2DECAY", " 40 Ms ", 0.04f },
+        { "ENV1ATTACK", "1 s", 1.0f }, { "ENV1ATTACK", "1.00 s ", 1.0f }, { "ENV3RELEASE", "2.5S", 2.5f },
+        { "ENV1ATTACK", "1e0 s", 1.0f },
+        { "FILTER1CUTOFF", "1.5 kHz", 1500.0f }, { "FILTER1CUTOFF", "1.50kHz", 1500.0f }, { "FILTER2CUTOFF", "2.5 KHZ", 2500.0f },
+        { "FILTER1CUTOFF", "800 Hz", 800.0f }, { "FILTER1CUTOFF", "800hz", 800.0f },
+        // A unit it does not show reads like a bare number.
+        { "ENV1ATTACK", "1 h", 0.001f }, { "FILTER1CUTOFF", "3 k", 20.0f }, { "FILTER1CUTOFF", "1.5 MHz", 20.0f },
+        { "ENV1ATTACK", "banana", 0.001f }, { "ENV1ATTACK", "s", 0.001f },
+        { "ENV1SUSTAIN", "50", 0.5f }, { "LFO1DEPTH", "25%", 0.25f }, { "LFO1DEPTH", "25 %", 0.25f },
+        { "LFO1PHASE", "90", juce::MathConstants<float>::halfPi },
         { "OSC1SEMI", "7", 7.0f }, { "LFO1FREQ", "2.5", 2.5f },
     };
     for (const auto& c : cases)
@@ -225,6 +236,57 @@ TEST (ParameterLayout, TypedTextIsReadInTheUnitShown)
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (processor.apvts.getParameter (c.id));
         EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText (c.text)), c.value, 0.0011f);
     }
+}
+
+namespace
+{
+// The smallest change a value text can show, in the parameter's own unit: one step of
+// its last printed digit, in the unit printed after it.
+double displayedStep (const juce::String& text)
+{
+    const auto number = text.trimStart().initialSectionContainingOnly ("+-0123456789.");
+    const int decimals = number.containsChar ('.') ? number.length() - number.indexOfChar ('.') - 1 : 0;
+    const auto unit = text.trimStart().substring (number.length()).trim();
+    const double scale = unit == "ms" ? 0.001
+                       : unit == "kHz" ? 1000.0
+                       : unit == "%" ? 0.01
+                       : unit == ValueTexts::degreeSign ? juce::MathConstants<double>::twoPi / 360.0
+                       : 1.0;
+    return std::pow (10.0, -decimals) * scale;
+}
+} // namespace
+
+TEST (ParameterLayout, EveryShownTextReadsBackToItsValue)
+{
+    WaveformFixture fixture;
+    TavrelSynthAudioProcessor processor;
+    int checked = 0;
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* p = dynamic_cast<juce::AudioParameterFloat*> (parameter);
+        if (p == nullptr)
+            continue;
+
+        const auto& range = p->getNormalisableRange();
+        std::vector<float> values;
+        for (int i = 0; i <= 400; ++i)
+            values.push_back (p->convertFrom0to1 ((float) i / 400.0f));
+        // Where the texts change unit, and either side of it.
+        for (float v : { 0.899f, 0.9f, 0.901f, 998.99f, 999.0f, 999.01f, 999.99f, 1000.0f, 1000.01f })
+            if (v >= range.start && v <= range.end)
+                values.push_back (range.snapToLegalValue (v));
+
+        for (float v : values)
+        {
+            const auto text = parameter->getText (range.convertTo0to1 (v), 0);
+            const float typed = parameter->getValueForText (text);
+            SCOPED_TRACE (p->getParameterID() + " shows \"" + text + "\"");
+            ASSERT_NEAR (p->convertFrom0to1 (typed), v, displayedStep (text) + 1e-6 * std::abs (v));
+            ASSERT_EQ (parameter->getText (typed, 0), text) << "typing a text back shows it again";
+        }
+        ++checked;
+    }
+    EXPECT_EQ (checked, 16 + 20 + 12 + 6) << "the envelopes, oscillators, LFOs and filters";
 }
 
 TEST (ParameterLayout, NonFiniteTypedTextKeepsTheValue)
