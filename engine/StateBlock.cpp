@@ -19,7 +19,8 @@ const StateXmlReader::Attribute* findAttribute (const StateXmlReader::Element& e
 }
 
 // Only what the parameters read is kept: anything else in a state has no effect,
-// and kept it would go into every later save.
+// and kept it would go into every later save. Of PARAM children with the same id the
+// first counts (the framework alone would bind the last but save both).
 juce::ValueTree parameterTree (const StateXmlReader::Element& root)
 {
     juce::ValueTree tree { juce::Identifier (root.name) };

@@ -240,8 +240,11 @@ private:
         return true;
     }
 
+    // The framework's conversion reads the first character even of an empty range.
     static juce::String toString (const juce::juce_wchar* start, const juce::juce_wchar* end)
     {
+        if (start == end)
+            return {};
         return { juce::CharPointer_UTF32 (start), juce::CharPointer_UTF32 (end) };
     }
 

@@ -68,6 +68,10 @@ TEST (StateXmlReader, RefusesEverythingElse)
         "<a><?pi x?></a>",
         "<a/><b/>",
         "<a/>x",
+        "<",                                                 // ends where a name should start
+        "<a",
+        "<a></",
+        "<a b=\"\"",
         "<a>",
         "<a></b>",
         "<a></a",
