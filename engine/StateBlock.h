@@ -10,9 +10,10 @@ public:
     static void write (const juce::ValueTree& state, juce::MemoryBlock& dest);
 
     // The tree held by a block, or an invalid tree when any check fails: too short,
-    // wrong magic, a length of zero or below, text that is not UTF-8 or not XML of the
-    // plain shape a state has (elements and attributes only), nested deeper than a
-    // state ever is, or a root other than rootType (letter case aside).
+    // wrong magic, a length of zero or below, text that StateXmlReader refuses (the
+    // text ends at the length or at a zero byte), or a root other than rootType
+    // (letter case aside). The tree keeps the root's name and, for each id, the first
+    // "PARAM" child with that id, with its id and value as text; nothing else.
     static juce::ValueTree read (const void* data, int sizeInBytes, const juce::Identifier& rootType);
 
     // A stored number as a double. Text is read without the framework's number reader,
@@ -20,7 +21,9 @@ public:
     // no number reads as 0 and a number out of double's range as infinity.
     static double readNumber (const juce::var& value);
 
-    // A saved state is two levels deep; anything far deeper is refused before
-    // parsing, because the XML parser recurses once per level.
+    // The framework's names in a parameter tree.
+    static inline const juce::Identifier parameterType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
+
+    // A saved state is two levels deep; anything far deeper is refused.
     static constexpr int maxNestingDepth = 32;
 };

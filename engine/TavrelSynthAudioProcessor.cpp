@@ -5,12 +5,21 @@
 #include "engine/StateBlock.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
 const juce::Identifier stateType { "Parameters" };
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
+const juce::Identifier& idProperty = StateBlock::idProperty;
+const juce::Identifier& valueProperty = StateBlock::valueProperty;
+
+// What a parameter holds for a stored number: limited to its range and snapped to it.
+float legalValue (const juce::RangedAudioParameter& parameter, double value)
+{
+    const auto& range = parameter.getNormalisableRange();
+    const auto limited = (float) juce::jlimit ((double) range.start, (double) range.end, value);
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (limited));
+}
 } // namespace
 
 TavrelSynthAudioProcessor::TavrelSynthAudioProcessor()
@@ -102,17 +111,24 @@ void TavrelSynthAudioProcessor::setStateInformation (const void* data, int sizeI
 
 void TavrelSynthAudioProcessor::completeLoadedState (juce::ValueTree& loaded) const
 {
-    // Every stored value becomes a number here, so the framework never parses the text.
+    // Every stored value becomes a number here, the one the parameter will hold, so
+    // the framework never parses the text and the next save writes what is in force.
+    std::unordered_set<juce::String> ids;
     for (auto child : loaded)
     {
+        const auto id = child[idProperty].toString();
+        ids.insert (id);
         if (! child.hasProperty (valueProperty))
             continue;
 
         const double value = StateBlock::readNumber (child[valueProperty]);
-        if (std::isfinite (value))
+        auto* parameter = apvts.getParameter (id);
+        if (parameter != nullptr && std::isfinite (value))
+            child.setProperty (valueProperty, legalValue (*parameter, value), nullptr);
+        else if (parameter != nullptr)
+            child.setProperty (valueProperty, apvts.getRawParameterValue (id)->load(), nullptr);
+        else if (std::isfinite (value))
             child.setProperty (valueProperty, value, nullptr);
-        else if (auto* current = apvts.getRawParameterValue (child[idProperty].toString()))
-            child.setProperty (valueProperty, current->load(), nullptr);
         else
             child.removeProperty (valueProperty, nullptr);
     }
@@ -123,7 +139,7 @@ void TavrelSynthAudioProcessor::completeLoadedState (juce::ValueTree& loaded) co
     {
         const auto id = child[idProperty].toString();
         const auto* current = apvts.getRawParameterValue (id);
-        if (current != nullptr && ! loaded.getChildWithProperty (idProperty, id).isValid())
+        if (current != nullptr && ids.count (id) == 0)
             loaded.appendChild (juce::ValueTree (child.getType(), { { idProperty, id }, { valueProperty, current->load() } }), nullptr);
     }
 }

@@ -78,8 +78,9 @@ public:
     std::vector<SynthVoice*> synthVoices;
 
 private:
-    // Non-finite values keep the current value, and so does a parameter the block
-    // leaves out, so a damaged or partial state cannot poison or reset one.
+    // Stored values are limited and snapped to their parameter; non-finite values keep
+    // the current value, and so does a parameter the block leaves out, so a damaged or
+    // partial state cannot poison or reset one.
     void completeLoadedState (juce::ValueTree& loaded) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelSynthAudioProcessor)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of malformed and odd state blocks into fuzz/corpus/state.
+"""Writes the seed corpus of malformed and odd state blocks into fuzz/corpus/state,
+and texts of states for the reader's own fuzzer into fuzz/corpus/statexml.
 
-The stress suite loads every file: "refused-*" must leave every parameter as it was,
+The stress suite loads every block: "refused-*" must leave every parameter as it was,
 "valid-*" must be taken, and all of them must leave every parameter legal.
 Usage: make_state_corpus.py default-state.bin   (a block saved by a fresh processor)
 """
@@ -10,7 +11,7 @@ import re
 import struct
 import sys
 
-here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "state")
+corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
 
 def block(text, length=None, magic=b"VC2!"):
@@ -58,10 +59,34 @@ def main():
              '<OTHER id="ENV1ATTACK" value="1.5"/>', param("ENV1ATTACK", "0.2") + param("ENV1ATTACK", "1.9"),
              '<PARAM id="OSC1SEMI" value="2" id2="x"><PARAM id="OSC1PAN" value="1"/></PARAM>'])),
         "values-huge-attribute.bin": block(document([param("ENV1DECAY", "0." + "1" * 6000)])),
+        # A reader that skips the quote after an unfinished "&#x" reads markup in
+        # attribute text: an attribute named "1x", or one level deeper per unit.
+        "refused-skipped-quote-name.bin": block(document(
+            ['<PARAM id="ENV1ATTACK" value="1.5" b="&#x" c=" 1x=" d=">"></PARAM>'])),
+        "refused-skipped-quote-nesting.bin": block(document(['<a b="&#x" c=">"/>'] * 200)),
+        "valid-escapes-and-stray-content.bin": block(document(
+            ['<PARAM id="ENV1ATTACK" value="1.5" x="&lt;&amp;&#233;&#x1F600;" y=\'"\'/>',
+             '<junk z="1"><PARAM id="OSC1GAIN" value="-6"/></junk>', "\r\n\t",
+             '<PARAM value="0.25" id="ENV1SUSTAIN"></PARAM >'])),
     }
-    os.makedirs(here, exist_ok=True)
+    write(os.path.join(corpus, "state"), files)
+
+    texts = {
+        "default.xml": text.encode("utf-8"),
+        "no-declaration.xml": body.strip().encode("utf-8"),
+        "declaration-variants.xml": b"<?xml version='1.0' standalone=\"no\"?>\n<Parameters>\n  <PARAM id='A' value='1'/>\n</Parameters>\n",
+        "references.xml": '<a n="&amp;&lt;&gt;&quot;&apos;&#9;&#10;&#13;&#x41;&#233;&#x10FFFF;\u00e9\U0001F600"/>'.encode("utf-8"),
+        "names.xml": '<\u00e9l\u00e8ve x:y="1" _a-b.c="2"><b\u00b7c/></\u00e9l\u00e8ve>'.encode("utf-8"),
+        "nested.xml": ("<a>" * 32 + "</a>" * 32).encode("utf-8"),
+        "skipped-quote.xml": b'<a b="&#x" c=" 1x=" d=">"></a>',
+    }
+    write(os.path.join(corpus, "statexml"), texts)
+
+
+def write(folder, files):
+    os.makedirs(folder, exist_ok=True)
     for name, data in files.items():
-        with open(os.path.join(here, name), "wb") as f:
+        with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
 
 

@@ -167,3 +167,68 @@ TEST_F (ProcessorState, StoredValuesAreReadAsPlainNumbers)
     EXPECT_FLOAT_EQ (raw ("FILTER1CUTOFF"), 20.0f) << "text without a number reads as 0, limited to the range";
     EXPECT_FLOAT_EQ (raw ("OSC1SEMI"), semiBefore);
 }
+
+// Text that a reader which mistakes an unfinished character reference "&#x" for a
+// complete one reads as markup where it is attribute text, and the other way round.
+TEST_F (ProcessorState, TextReadOtherwiseAfterABadReferenceIsRefused)
+{
+    // Each unit nests one level deeper for such a reader: about 38000 levels.
+    const auto units = juce::String::repeatedString ("<a b=\"&#x\" c=\">\"/>", 650 * 1024 / 18);
+    // For such a reader the PARAM carries an attribute named "1x", which no later save could hold.
+    const juce::String strayName = "<Parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\" b=\"&#x\" c=\" 1x=\" d=\">\"></PARAM></Parameters>";
+
+    for (const auto& text : { "<Parameters>" + units + "</Parameters>", strayName })
+    {
+        changeEveryParameter();
+        const auto before = values();
+        load (blockWithText (text));
+        EXPECT_EQ (values(), before);
+    }
+}
+
+// Whatever a loaded state held, the next save loads again with the same values.
+TEST_F (ProcessorState, StrayContentNeverSpoilsLaterSaves)
+{
+    const juce::String prefix = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>";
+    const juce::String states[] = {
+        "<Parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\" b=\"&#x\" c=\" 1x=\" d=\">\"></PARAM></Parameters>",
+        prefix + "<PARAM id=\"ENV1ATTACK\" value=\"1.5\" x=\"&lt;&amp;&#233;&#x1F600;\" y='\"'/><junk z=\"1\"/></Parameters>",
+        prefix + "<PARAM id=\"ENV1ATTACK\" value=\"1.5\"><PARAM id=\"OSC1GAIN\" value=\"-6\"/></PARAM>"
+                 "<PARAM id=\"NOSUCH&#10;ID\" value=\"3\" w=\"1\"/><PARAM id=\"ENV1ATTACK\" value=\"0.2\"/></Parameters>",
+    };
+
+    for (const auto& text : states)
+    {
+        SCOPED_TRACE (text.toStdString());
+        changeEveryParameter();
+        load (blockWithText (text));
+        const auto first = save();
+
+        TavrelSynthAudioProcessor other;
+        other.setStateInformation (first.getData(), (int) first.getSize());
+        juce::MemoryBlock second;
+        other.getStateInformation (second);
+        EXPECT_EQ (second, first);
+        EXPECT_FALSE (juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (first.getData()) + 8)).contains ("junk"));
+    }
+}
+
+TEST_F (ProcessorState, ManyAttributesLoadInLinearTimeAndAreNotKept)
+{
+    juce::MemoryOutputStream text;
+    text << "<Parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\"";
+    for (int i = 0; i < 40000; ++i)
+        text << " a" << i << "=\"1\"";
+    text << "/></Parameters>";
+    const auto block = blockWithText (text.toString());
+    ASSERT_GT (block.getSize(), 400000u);
+
+    const auto sizeBefore = save().getSize();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    load (block);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("ENV1ATTACK")->load(), 1.5f);
+    EXPECT_LT (elapsed, 2000.0) << "the text is read in one pass";
+    EXPECT_LT (save().getSize(), sizeBefore + 100);
+}

@@ -1,5 +1,6 @@
 // Damaged and hostile state blocks: never a crash, and every parameter either keeps
 // its value or takes a legal one.
+#include "engine/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "tests/stress/ParameterAudit.h"
 #include "tests/stress/StateMutator.h"
@@ -113,5 +114,36 @@ TEST_F (StateBlockStress, ThousandsOfMutatedBlocksLeaveEveryParameterLegalAndSav
                 << "seed " << seed << ", iteration " << i << ", saved block kept in " << keep (saved (*processor), "state-unsaved.bin");
         }
     }
+}
+
+// A state once taken saves into a block that a fresh start takes back and saves as the
+// same bytes: a load and a save never drift, whatever the block held.
+TEST_F (StateBlockStress, TakenBlocksSaveIntoBlocksThatSaveTheSameAgain)
+{
+    constexpr unsigned seed = 20270111;
+    StateMutator mutator (seed);
+    std::mt19937 random (seed);
+
+    const auto defaults = saved (*processor);
+    randomise (*processor, random);
+    const std::vector<juce::MemoryBlock> bases { defaults, saved (*processor) };
+
+    TavrelSynthAudioProcessor second;
+    int taken = 0;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const auto block = mutator.mutate (bases[(size_t) i % bases.size()]);
+        if (! StateBlock::read (block.getData(), (int) block.getSize(), processor->apvts.state.getType()).isValid())
+            continue;
+
+        ++taken;
+        load (*processor, block);
+        const auto first = saved (*processor);
+        load (second, defaults);
+        load (second, first);
+        ASSERT_EQ (saved (second), first) << "seed " << seed << ", iteration " << i << ", block kept in "
+                                          << keep (block, "state-drifts.bin");
+    }
+    EXPECT_GT (taken, 200) << "too few mutated blocks were taken to say much";
 }
 } // namespace
