@@ -166,8 +166,10 @@ TEST (NoteStart, GainStagesRampOverTenMilliseconds)
     // Pressure halves the level of a held note; the first gain stage takes it over
     // N samples. Against the same note without pressure, sample k of the ramp holds
     // 1 + (k + 1) (r - 1) / N of it, r being the final ratio.
-    for (const auto& [sampleRate, steps] : { std::pair { 44100.0, 441 }, std::pair { 48000.0, 480 } })
+    for (const auto& rateAndSteps : { std::pair { 44100.0, 441 }, std::pair { 48000.0, 480 } })
     {
+        const double sampleRate = rateAndSteps.first;
+        const int steps = rateAndSteps.second;
         const int at = 16384;
         const auto play = [&] (bool press) {
             auto rig = std::make_unique<Rig> (sampleRate, 512);
