@@ -45,7 +45,10 @@ juce::MPENote MPENoteStore::getMostRecentNote (int midiChannel) const noexcept
 //==============================================================================
 void MPENoteStore::processNextMidiEvent (const juce::MidiMessage& message)
 {
+    const auto lower = zoneLayout.getLowerZone(), upper = zoneLayout.getUpperZone();
     zoneLayout.processNextMidiEvent (message);
+    if (zoneLayout.getLowerZone() != lower || zoneLayout.getUpperZone() != upper)
+        releaseNotesOutsideZones();
 
     const int channel = message.getChannel();
 
@@ -176,13 +179,7 @@ void MPENoteStore::noteOff (int midiChannel, int midiNoteNumber, juce::MPEValue 
     note.keyState = note.keyState == juce::MPENote::keyDownAndSustained ? juce::MPENote::sustained : juce::MPENote::off;
     note.noteOffVelocity = velocity;
 
-    // The channel's dimensions return to rest once no key is down on it.
-    if (findLastNotePlayed (midiChannel) < 0)
-    {
-        pressureDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::minValue();
-        pitchbendDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
-        timbreDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
-    }
+    restChannelOnceNoKeyIsDown (midiChannel);
 
     if (note.keyState == juce::MPENote::off)
     {
@@ -204,6 +201,54 @@ void MPENoteStore::polyAftertouch (int midiChannel, int midiNoteNumber, juce::MP
         {
             pressureDimension.of (note) = value;
             callDimensionChanged (note, pressureDimension);
+        }
+    }
+}
+
+void MPENoteStore::restChannelOnceNoKeyIsDown (int midiChannel)
+{
+    if (findLastNotePlayed (midiChannel) >= 0)
+        return;
+
+    pressureDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::minValue();
+    pitchbendDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
+    timbreDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
+}
+
+// Outside the zones note-offs are ignored, and outside the active zones pedal and
+// reset messages too, so what the new layout leaves there could sound for ever. A
+// note whose channel left ends as if its note-off had come; on a channel left only
+// as the master of an inactive zone, no pedal holds a note any more.
+void MPENoteStore::releaseNotesOutsideZones()
+{
+    for (int ch = 1; ch <= 16; ++ch)
+        if (! isInActiveZone (ch))
+            isMemberChannelSustained[ch - 1] = false;
+
+    for (int i = numNotes; --i >= 0;)
+    {
+        auto& note = notes[(size_t) i];
+        const int channel = note.midiChannel;
+        if (isInActiveZone (channel))
+            continue;
+
+        if (! isUsingChannel (channel) || note.keyState == juce::MPENote::sustained)
+            note.keyState = juce::MPENote::off;
+        else if (note.keyState == juce::MPENote::keyDownAndSustained)
+            note.keyState = juce::MPENote::keyDown;
+        else
+            continue;
+
+        if (note.keyState == juce::MPENote::off)
+        {
+            note.noteOffVelocity = defaultNoteOffVelocity;
+            listener.noteReleased (note);
+            removeAt (i);
+            restChannelOnceNoKeyIsDown (channel);
+        }
+        else
+        {
+            listener.noteKeyStateChanged (note);
         }
     }
 }
@@ -380,6 +425,13 @@ bool MPENoteStore::isMasterChannel (int midiChannel) const noexcept
     const auto upper = zoneLayout.getUpperZone();
     return (lower.isActive() && midiChannel == lower.getMasterChannel())
            || (upper.isActive() && midiChannel == upper.getMasterChannel());
+}
+
+bool MPENoteStore::isInActiveZone (int midiChannel) const noexcept
+{
+    const auto lower = zoneLayout.getLowerZone();
+    const auto upper = zoneLayout.getUpperZone();
+    return (lower.isActive() && lower.isUsing (midiChannel)) || (upper.isActive() && upper.isUsing (midiChannel));
 }
 
 bool MPENoteStore::isUsingChannel (int midiChannel) const noexcept

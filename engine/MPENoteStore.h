@@ -8,7 +8,8 @@
 // modes, sustain and sostenuto), with its notes in storage sized once for every
 // note that can exist at the same time (16 channels x 128 note numbers). The
 // framework keeps its notes in a juce::Array that allocates on note-on and frees on
-// note-off, which the audio thread must not do. Legacy mode is not offered.
+// note-off, which the audio thread must not do. Legacy mode is not offered. Unlike
+// the framework's, a zone change (RPN 6) releases the notes it leaves outside.
 // Not thread-safe: the synthesiser feeds it from its rendering only.
 class MPENoteStore
 {
@@ -52,6 +53,8 @@ private:
     void handleController (int midiChannel, int controller, int value);
     void handleResetAllControllers (int midiChannel);
     void handleSustainOrSostenuto (int midiChannel, bool isDown, bool isSostenuto);
+    void releaseNotesOutsideZones();
+    void restChannelOnceNoKeyIsDown (int midiChannel);
 
     void updateDimension (int midiChannel, Dimension& dimension, juce::MPEValue value);
     void updateDimensionMaster (bool isLowerZone, Dimension& dimension, juce::MPEValue value);
@@ -66,6 +69,7 @@ private:
     template <typename Visitor>
     void forEachNoteOfZone (int midiChannel, Visitor&& visit);
     bool isUsingChannel (int midiChannel) const noexcept;
+    bool isInActiveZone (int midiChannel) const noexcept;
 
     int findNote (int midiChannel, int midiNoteNumber) const noexcept;
     int findNote (int midiChannel, TrackingMode mode) const noexcept;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace
 {
@@ -16,6 +17,31 @@ juce::RangedAudioParameter* handle (juce::AudioProcessorValueTreeState& apvts, c
 }
 
 namespace ids = ParameterIds;
+
+// The one reader of the block's MIDI bytes. A channel message must be whole, and its
+// data bytes are taken as at most 127: a MIDI file may hold 0xFF, which would give a
+// velocity, pressure or bend of twice full scale. Messages too long for a MidiMessage's
+// inline storage (only system exclusive, which no voice reads) are passed over
+// instead of copied to the heap.
+std::optional<juce::MidiMessage> readEvent (const juce::MidiMessageMetadata& event) noexcept
+{
+    const auto* bytes = event.data;
+    const int size = event.numBytes;
+    if (size <= 0 || size > Synth::maxInlineMessageSize || bytes[0] < 0x80)
+        return std::nullopt;
+
+    if (bytes[0] >= 0xf0)
+        return juce::MidiMessage (bytes, size, (double) event.samplePosition);
+
+    if (size != juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]))
+        return std::nullopt;
+
+    const auto data = [bytes] (int i) { return juce::jmin (127, (int) bytes[i]); };
+    const auto time = (double) event.samplePosition;
+    if (size == 2)
+        return juce::MidiMessage (bytes[0], data (1), time);
+    return juce::MidiMessage (bytes[0], data (1), data (2), time);
+}
 } // namespace
 
 Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& library)
@@ -156,11 +182,9 @@ void Synth::handleMidiEvent (const juce::MidiMessage& message)
 
 void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples)
 {
-    // The framework's loop, with two differences: a message too long for a MidiMessage's
-    // inline storage (only system exclusive, which no voice reads) is passed over instead
-    // of copied to the heap, and the framework's note-state lock is not taken, because
-    // every setting it guards changes during construction or prepareToPlay, never while
-    // a block renders.
+    // The framework's loop, with two differences: each message goes through readEvent,
+    // and the framework's note-state lock is not taken, because every setting it guards
+    // changes during construction or prepareToPlay, never while a block renders.
     jassert (getSampleRate() > 0.0);
     constexpr int minimumSubBlock = 32; // the framework's default, not strict
 
@@ -179,8 +203,8 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
             previous = event.samplePosition;
         }
 
-        if (event.numBytes <= maxInlineMessageSize)
-            handleMidiEvent (event.getMessage());
+        if (const auto message = readEvent (event))
+            handleMidiEvent (*message);
     }
 
     if (previous < end)

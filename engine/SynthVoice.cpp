@@ -7,7 +7,8 @@
 
 namespace
 {
-constexpr float smoothingSeconds = 0.01f;
+constexpr float smoothingSeconds = 0.01f; // 440 steps at 44.1 kHz, as the parameters always had
+constexpr double gainRampSeconds = 0.01;   // in double: as a float it loses a step (440, not 441)
 constexpr double pitchGlideSeconds = 0.005;
 constexpr float twoPi = 6.2831855f;
 } // namespace
@@ -105,14 +106,8 @@ bool SynthVoice::DiscreteParameter::isOn() const noexcept
 
 void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
 {
-    // Each smoother starts at its parameter's current modulated value, so that the
-    // first note does not glide up from the bottom of every range.
-    const auto& targets = synth.modulationMatrix.getTargets();
-    for (size_t i = 0; i < parameterSmoothers.size(); ++i)
-    {
-        parameterSmoothers[i].reset (sampleRate, smoothingSeconds);
-        parameterSmoothers[i].setCurrentAndTargetValue (modulatedNormalised (targets[i], (int) i));
-    }
+    for (auto& smoother : parameterSmoothers)
+        smoother.reset (sampleRate, smoothingSeconds);
 
     for (auto& envelope : envelopes)
         envelope.setSampleRate (sampleRate);
@@ -132,8 +127,8 @@ void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
     pitchSmoother.reset (sampleRate, pitchGlideSeconds);
     outputGainSmoother.setCurrentAndTargetValue (1.0);
 
-    gain.setRampDurationSeconds (smoothingSeconds);
-    outputGain.setRampDurationSeconds (smoothingSeconds);
+    gain.setRampDurationSeconds (gainRampSeconds);
+    outputGain.setRampDurationSeconds (gainRampSeconds);
 
     isPrepared = true;
 }
@@ -149,20 +144,17 @@ void SynthVoice::noteStarted()
     sounding.store (true);
     levelSmoother.setTargetValue (currentlyPlayingNote.noteOnVelocity.asUnsignedFloat());
 
-    // The first note a voice ever plays starts at its own pitch; later ones glide.
-    if (hasPlayedANote)
-        pitchSmoother.setTargetValue (notePitch());
-    else
-        pitchSmoother.setCurrentAndTargetValue (notePitch());
-    hasPlayedANote = true;
-
+    // A voice still sounding glides to the new note. One that was silent starts at the
+    // note's own pitch: the note it last played has nothing to do with this one.
     if (isPlaying)
     {
+        pitchSmoother.setTargetValue (notePitch());
         for (auto& envelope : envelopes)
             envelope.noteOn();
         return;
     }
 
+    pitchSmoother.setCurrentAndTargetValue (notePitch());
     startFromSilence();
 }
 
@@ -170,11 +162,20 @@ void SynthVoice::startFromSilence()
 {
     isPlaying = true;
 
+    // The LFOs start as a new voice's do: their values are sources of the settling below.
     for (auto& lfo : lfos)
+    {
         lfo.phase = 0.0;
+        lfo.parameters = {};
+    }
     for (auto& envelope : envelopes)
         envelope.reset();
 
+    // Nothing may glide in from the values of the last note: every smoother starts at
+    // its target. The LFOs' own parameters settle first, as the other targets' sources.
+    settleSmoothers();
+    updateLFOs (0);
+    settleSmoothers();
     updateParameters (0);
 
     for (auto& lfo : lfos)
@@ -188,6 +189,15 @@ void SynthVoice::startFromSilence()
     // shapes the onset (they only ramp between levels while a note sounds).
     gain.reset();
     outputGain.reset();
+}
+
+void SynthVoice::settleSmoothers() noexcept
+{
+    computeModulationSources();
+
+    const auto& targets = synth.modulationMatrix.getTargets();
+    for (size_t i = 0; i < parameterSmoothers.size(); ++i)
+        parameterSmoothers[i].setCurrentAndTargetValue (modulatedTarget (targets[i], (int) i));
 }
 
 void SynthVoice::noteStopped (bool allowTailOff)
@@ -493,16 +503,19 @@ float SynthVoice::normalisedBase (const juce::RangedAudioParameter* parameter, T
     return cache.base;
 }
 
-float SynthVoice::smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
+float SynthVoice::modulatedTarget (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
 {
     auto& cache = targetCaches[(size_t) targetIndex];
     const float base = normalisedBase (parameter, cache);
     const auto* depths = cache.depths;
-    const float m = depths != nullptr ? addRoutes (base, *depths, [this] (int i) { return sourceValues[(size_t) i]; })
-                                      : base;
+    return depths != nullptr ? addRoutes (base, *depths, [this] (int i) { return sourceValues[(size_t) i]; }) : base;
+}
 
+float SynthVoice::smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
+{
+    auto& cache = targetCaches[(size_t) targetIndex];
     auto& smoother = parameterSmoothers[(size_t) targetIndex];
-    smoother.setTargetValue (m);
+    smoother.setTargetValue (modulatedTarget (parameter, targetIndex));
     const float normalised = juce::jlimit (0.0f, 1.0f, smoother.getCurrentValue());
 
     if (normalised != cache.normalised)

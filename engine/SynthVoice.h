@@ -85,9 +85,12 @@ private:
     void updateOscillatorTable (int index);
     void updateFilter();
     void startFromSilence();
+    void settleSmoothers() noexcept;
     void freeVoice();
     void releaseTables() noexcept;
     float modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept;
+    // The modulated normalised value the audio path aims the parameter's smoother at.
+    float modulatedTarget (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
     float smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
     // getModulatedValue (parameter, true) with the parameter's matrix index known.
     float modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
@@ -161,7 +164,6 @@ private:
     static float normalisedBase (const juce::RangedAudioParameter* parameter, TargetCache& cache) noexcept;
     Synth& synth;
     bool isPlaying = false;
-    bool hasPlayedANote = false;
 
     juce::SmoothedValue<double> levelSmoother;
     juce::SmoothedValue<double> pitchSmoother;

@@ -20,6 +20,13 @@ float legalValue (const juce::RangedAudioParameter& parameter, double value)
     const auto limited = (float) juce::jlimit ((double) range.start, (double) range.end, value);
     return parameter.convertFrom0to1 (parameter.convertTo0to1 (limited));
 }
+
+// No audio device runs outside these, and within them every step count the voices
+// derive from the rate (rate x seconds, as an int) is a sane number.
+bool isUsableSampleRate (double rate)
+{
+    return rate >= 1000.0 && rate <= 1.0e6; // false for NaN
+}
 } // namespace
 
 TavrelSynthAudioProcessor::TavrelSynthAudioProcessor()
@@ -55,22 +62,34 @@ juce::AudioProcessorValueTreeState::ParameterLayout TavrelSynthAudioProcessor::c
 
 void TavrelSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    scopeBuffer.prepare (getTotalNumOutputChannels(), samplesPerBlock);
+
+    // An unusable rate gives silence until a usable one arrives; either way every
+    // note stops.
+    canRender = isUsableSampleRate (sampleRate);
+    if (! canRender)
+    {
+        synth.turnOffAllVoices (false);
+        return;
+    }
+
     synth.setCurrentPlaybackSampleRate (sampleRate);
 
     for (int i = 0; i < synth.getNumVoices(); ++i)
         static_cast<SynthVoice*> (synth.getVoice (i))->prepareToPlay (sampleRate, getTotalNumOutputChannels());
-
-    scopeBuffer.prepare (getTotalNumOutputChannels(), samplesPerBlock);
 }
 
 void TavrelSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+    // A host may hand over fewer channels than the bus has.
+    const int numChannels = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
+    for (int ch = getTotalNumInputChannels(); ch < numChannels; ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
-    synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
+    if (canRender)
+        synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
     scopeBuffer.publish (buffer);
 }
 

@@ -83,5 +83,8 @@ private:
     // partial state cannot poison or reset one.
     void completeLoadedState (juce::ValueTree& loaded) const;
 
+    // False until prepareToPlay gives a rate the voices can run at.
+    bool canRender = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelSynthAudioProcessor)
 };

@@ -1,8 +1,10 @@
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "support/SynthTestRig.h"
 #include "support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace
@@ -140,4 +142,57 @@ TEST (OutputSnapshot, ReaderNeverSeesATornBlock)
     EXPECT_GE (reads.load(), 2000);
     EXPECT_EQ (torn, 0);
     EXPECT_FALSE (wentBack);
+}
+
+TEST (ProcessorInput, ABufferWithFewerChannelsThanTheBusIsFilledWithinItsOwn)
+{
+    SynthTest::Rig rig;
+    rig.prepare();
+    for (const int channels : { 1, 0 })
+    {
+        juce::AudioBuffer<float> block (channels, 512);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.7f, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 127), 0);
+        rig.processor().processBlock (block, midi);
+
+        // One channel carries the voices' mix, not what the host left in it.
+        if (channels == 1)
+        {
+            EXPECT_GT (block.getMagnitude (0, 512), 0.01f);
+            EXPECT_LT (block.getMagnitude (0, 512), 0.08f);
+        }
+    }
+}
+
+TEST (ProcessorInput, AnUnusableSampleRateGivesSilenceUntilAUsableOneArrives)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const double unusable : { nan, 0.0, -48000.0, inf, 1.0e12 })
+    {
+        SynthTest::Rig rig;
+        rig.noteOn (2, 69, 127, 0);
+        rig.render (4800);
+        ASSERT_GT (SynthTest::peak (rig.channel (0, 0, 4800)), 0.05);
+
+        rig.processor().prepareToPlay (unusable, 512);
+        rig.noteOn (3, 72, 127, rig.getPosition());
+        rig.render (4800);
+        EXPECT_EQ (SynthTest::peak (rig.channel (0, 4800, 9600)), 0.0) << unusable;
+        EXPECT_EQ (rig.synth().getLastActiveVoiceIndex(), -1) << unusable;
+
+        rig.prepare();
+        rig.noteOn (2, 69, 127, rig.getPosition());
+        rig.render (4800);
+        EXPECT_GT (SynthTest::peak (rig.channel (0, 9600 + 2400, 14400)), 0.05) << unusable;
+    }
+
+    // Nor does a block before the first prepareToPlay sound, or fail.
+    SynthTest::Rig unprepared;
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 127), 0);
+    unprepared.processor().processBlock (block, midi);
+    EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
 }

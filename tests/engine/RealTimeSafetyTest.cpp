@@ -12,7 +12,8 @@
 
 namespace
 {
-// Note-ons beyond 16 voices (steals), bends, pressure, timbre, sustain and note-offs.
+// Note-ons beyond 16 voices (steals), bends, pressure, timbre, sustain, note-offs and
+// zone changes.
 void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
 {
     juce::Random random (block);
@@ -33,6 +34,11 @@ void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
             default: midi.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), at); break;
         }
     }
+
+    // Now and then the zone changes (RPN 6), which releases the notes it leaves outside.
+    if (block % 40 == 20)
+        for (const auto& [controller, value] : { std::pair { 101, 0 }, std::pair { 100, 6 }, std::pair { 6, (block / 40) % 16 } })
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), blockSize / 2);
 }
 } // namespace
 
