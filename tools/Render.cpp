@@ -1,6 +1,8 @@
 // Renders MIDI through the synthesiser offline and writes a WAV file.
 //   TavrelRender --out out.wav [--midi song.mid] [--state patch.bin] [--set ID=value]...
 //                [--rate 48000] [--block 512] [--seconds 4] [--notes 1]
+#include "engine/TavrelSynthAudioProcessor.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -112,7 +114,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    std::unique_ptr<juce::AudioProcessor> processor = std::make_unique<TavrelSynthAudioProcessor>();
     juce::MidiMessageSequence seq;
     if (o.midi != juce::File() ? ! loadMidi (o.midi, seq) : (seq = testPhrase (o), false))
     {
