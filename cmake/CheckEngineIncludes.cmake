@@ -1,24 +1,26 @@
-# Fails when a file in the engine includes anything from the editor.
-#   cmake -DENGINE_DIR=<engine folder> -P CheckEngineIncludes.cmake
+# Fails when a file on the engine's side of the build includes anything from the editor.
+#   cmake -DSOURCE_DIR=<checkout> -DFOLDERS="engine;tools;..." -P CheckEngineIncludes.cmake
 
-if(NOT IS_DIRECTORY "${ENGINE_DIR}")
-    message(FATAL_ERROR "no engine folder at '${ENGINE_DIR}'")
-endif()
-
-file(GLOB_RECURSE engine_files "${ENGINE_DIR}/*")
 set(offences "")
-foreach(file IN LISTS engine_files)
-    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?editor/")
-    foreach(line IN LISTS includes)
-        string(APPEND offences "\n  ${file}: ${line}")
+set(count 0)
+foreach(folder IN LISTS FOLDERS)
+    if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
+        message(FATAL_ERROR "no folder '${folder}' in '${SOURCE_DIR}'")
+    endif()
+    file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        math(EXPR count "${count} + 1")
+        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?editor/")
+        foreach(line IN LISTS includes)
+            string(APPEND offences "\n  ${file}: ${line}")
+        endforeach()
     endforeach()
 endforeach()
 
-list(LENGTH engine_files count)
 if(count EQUAL 0)
-    message(FATAL_ERROR "no files in '${ENGINE_DIR}'")
+    message(FATAL_ERROR "no sources found in ${FOLDERS}")
 endif()
 if(offences)
-    message(FATAL_ERROR "the engine includes editor headers:${offences}")
+    message(FATAL_ERROR "code on the engine's side includes editor headers:${offences}")
 endif()
-message(STATUS "${count} engine files include nothing from the editor")
+message(STATUS "${count} files on the engine's side include nothing from the editor")
