@@ -5,8 +5,15 @@
 set -eu
 cd "$(dirname "$0")/.."
 export CCACHE_SLOPPINESS=time_macros CCACHE_BASEDIR="$PWD"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target TavrelEngineBench TavrelRender TavrelWaveGenerator >/dev/null
+# Only the table is printed; the build's log shows when the build fails.
+mkdir -p build-bench
+if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_BENCH=ON &&
+       cmake --build build-bench -j"$(nproc)" --target TavrelEngineBench TavrelRender TavrelWaveGenerator; } \
+     >build-bench/build.log 2>&1; then
+    cat build-bench/build.log >&2
+    echo "the benchmarks did not build (log: build-bench/build.log)" >&2
+    exit 1
+fi
 
 core=${TAVREL_BENCH_CORE:-2}
 work=$(mktemp -d)

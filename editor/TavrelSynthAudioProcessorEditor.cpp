@@ -71,6 +71,12 @@ TavrelSynthAudioProcessorEditor::TavrelSynthAudioProcessorEditor (TavrelSynthAud
     tooltipWindow.setLookAndFeel (&customLookAndFeel);
     juce::Desktop::getInstance().setDefaultLookAndFeel (&customLookAndFeel);
 
+    // Fonts looked up while the panels were built, with the stock look-and-feel still the
+    // default, resolved to the system's sans face and stay cached under the default name.
+    // Resolve them all again, now to the embedded face, and let every panel re-measure.
+    juce::Typeface::clearTypefaceCache();
+    sendLookAndFeelChange();
+
     setResizable (true, true);
     const auto maximum = maximumSizeFor (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
     setResizeLimits (minimumWidth, minimumHeight, maximum.getWidth(), maximum.getHeight());

@@ -1,5 +1,4 @@
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "editor/TavrelSynthAudioProcessorEditor.h"
 
 #include "engine/ParameterLayout.h"
 #include "engine/StateBlock.h"
@@ -110,7 +109,7 @@ juce::AudioBuffer<float> TavrelSynthAudioProcessor::getWavetable (int oscillator
 
 juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor()
 {
-    return new TavrelSynthAudioProcessorEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 void TavrelSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -167,9 +166,4 @@ bool TavrelSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 {
     const auto output = layouts.getMainOutputChannelSet();
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TavrelSynthAudioProcessor();
 }

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <vector>
 
 class TavrelSynthAudioProcessor : public juce::AudioProcessor,
@@ -31,9 +32,17 @@ public:
     bool supportsMPE() const override { return true; }
     bool isMidiEffect() const override { return false; }
 
+    // Message thread. The plug-in gives the processor the editor to show; a processor
+    // without one (the renderer's, an engine test's) has no editor.
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (TavrelSynthAudioProcessor&)>;
+    void setEditorFactory (EditorFactory factory) { editorFactory = std::move (factory); }
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorFactory != nullptr; }
 
+private:
+    EditorFactory editorFactory;
+
+public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}

@@ -37,10 +37,11 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 section "thread sanitizer"
 sanitized build-tsan thread
-cmake --build build-tsan -j"$jobs" --target TavrelSynthTests
-# The thread tests: those that run a second thread say so in their names. A randomised
+# The thread tests: those that run a second thread say so in their names, and all of
+# them drive the engine, so only the engine's tests are built here. A randomised
 # address space of too many bits breaks TSan's memory map on some kernels, hence
 # setarch -R (the tests are listed at ctest time in sanitizer builds, under it too).
+cmake --build build-tsan -j"$jobs" --target TavrelEngineTests
 norandom=""
 setarch "$(uname -m)" -R true 2>/dev/null && norandom="setarch $(uname -m) -R"
 $norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|Torn|RealTimeSafety'

@@ -210,6 +210,58 @@ TEST_F (EditorTest, InstallsItsLookAndFeelAsTheDefaultUntilItGoes)
     editor = std::make_unique<TavrelSynthAudioProcessorEditor> (*processor);
 }
 
+// Every text of the editor is in the embedded face, also where the panels measured it
+// while they were being built: tabs measured in one face and drawn in another show their
+// labels in two fonts, and come out another size once the fonts resolve again.
+TEST_F (EditorTest, TabsAreMeasuredInTheEmbeddedFaceAndKeepTheirWidths)
+{
+    std::vector<juce::TabBarButton*> tabs;
+    for (TabbedPanel* panel : std::initializer_list<TabbedPanel*> { &editor->getTabbedADSR(), &editor->getTabbedLFO(),
+                                                                    &editor->getTabbedOsc(), &editor->getTabbedFilter() })
+    {
+        auto& bar = panel->getTabs().getTabbedButtonBar();
+        for (int i = 0; i < bar.getNumTabs(); ++i)
+            tabs.push_back (bar.getTabButton (i));
+    }
+    ASSERT_EQ (tabs.size(), 13u);
+
+    const auto widths = [&tabs]
+    {
+        std::vector<std::pair<juce::String, int>> result;
+        for (auto* tab : tabs)
+            result.emplace_back (tab->getButtonText(), tab->getWidth());
+        return result;
+    };
+    const auto before = widths();
+
+    for (auto* tab : tabs)
+    {
+        const auto face = tab->getLookAndFeel().getTabButtonFont (*tab, (float)tab->getHeight()).getTypefacePtr();
+        EXPECT_EQ (face, CustomLookAndFeel::getCustomTypeface()) << tab->getButtonText() << " in " << face->getName();
+    }
+
+    // Any look-and-feel built later (every LabeledSlider owns one) makes the fonts
+    // resolve afresh; a look-and-feel change then lays the tabs out again.
+    CustomLookAndFeel later;
+    editor->sendLookAndFeelChange();
+    editor->resized();
+    EXPECT_EQ (widths(), before);
+}
+
+TEST (PlugIn, ShowsTheSynthesisersEditorAndTheEngineAloneHasNone)
+{
+    std::unique_ptr<juce::AudioProcessor> plugIn (createPluginFilter());
+    ASSERT_TRUE (plugIn->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> shown (plugIn->createEditorIfNeeded());
+    EXPECT_NE (dynamic_cast<TavrelSynthAudioProcessorEditor*> (shown.get()), nullptr);
+    plugIn->editorBeingDeleted (shown.get());
+    shown.reset();
+
+    TavrelSynthAudioProcessor engineAlone;
+    EXPECT_FALSE (engineAlone.hasEditor());
+    EXPECT_EQ (engineAlone.createEditorIfNeeded(), nullptr);
+}
+
 TEST_F (EditorTest, WritesASnapshotOfTheWholeWindow)
 {
     // A note playing and one tick of every display, so the picture shows them in use.

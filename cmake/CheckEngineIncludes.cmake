@@ -1,0 +1,26 @@
+# Fails when a file on the engine's side of the build includes anything from the editor.
+#   cmake -DSOURCE_DIR=<checkout> -DFOLDERS="engine;tools;..." -P CheckEngineIncludes.cmake
+
+set(offences "")
+set(count 0)
+foreach(folder IN LISTS FOLDERS)
+    if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
+        message(FATAL_ERROR "no folder '${folder}' in '${SOURCE_DIR}'")
+    endif()
+    file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        math(EXPR count "${count} + 1")
+        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?editor/")
+        foreach(line IN LISTS includes)
+            string(APPEND offences "\n  ${file}: ${line}")
+        endforeach()
+    endforeach()
+endforeach()
+
+if(count EQUAL 0)
+    message(FATAL_ERROR "no sources found in ${FOLDERS}")
+endif()
+if(offences)
+    message(FATAL_ERROR "code on the engine's side includes editor headers:${offences}")
+endif()
+message(STATUS "${count} files on the engine's side include nothing from the editor")
