@@ -1,5 +1,6 @@
 // Hostile waveform folders: the synthesiser starts, lists what it found, and plays
 // every choice without a crash, a hang, or a sample that is not finite.
+#include "editor/OscComponent.h"
 #include "engine/ParameterIds.h"
 #include "engine/Synth.h"
 #include "engine/TavrelSynthAudioProcessor.h"
@@ -67,6 +68,23 @@ float playChoice (TavrelSynthAudioProcessor& processor, int choice)
     return loudest;
 }
 
+// Where a chunk starts in a file the framework wrote.
+size_t chunkAt (const juce::MemoryBlock& bytes, const char* id)
+{
+    for (size_t at = 12; at + 8 <= bytes.getSize(); ++at)
+        if (std::memcmp (bytes.begin() + at, id, 4) == 0)
+            return at;
+    return 0;
+}
+
+// The same samples, their format claiming another bit depth in the same frame size.
+juce::MemoryBlock withBitsPerSample (juce::MemoryBlock bytes, int bits)
+{
+    const auto bitsField = (juce::int16) bits;
+    bytes.copyFrom (&bitsField, (int) chunkAt (bytes, "fmt ") + 8 + 14, 2);
+    return bytes;
+}
+
 // Builds a processor on another thread, so a folder that makes it hang fails the test.
 std::unique_ptr<TavrelSynthAudioProcessor> constructWithin (std::future<std::unique_ptr<TavrelSynthAudioProcessor>>& pending,
                                                             std::chrono::seconds limit)
@@ -75,9 +93,9 @@ std::unique_ptr<TavrelSynthAudioProcessor> constructWithin (std::future<std::uni
     return pending.wait_for (limit) == std::future_status::ready ? pending.get() : nullptr;
 }
 
-TEST (WaveformFolderStress, HostileFilesAreListedOrSkippedAndEveryChoicePlays)
+// Good and hostile waves side by side; the hostile sub-folder is "Hostile".
+void addHostileWaves (WaveformFixture& folder)
 {
-    WaveformFixture folder;
     folder.addWave ("Good", "Sine.wav", sine());
 
     const auto good = waveBytes (sine());
@@ -110,10 +128,38 @@ TEST (WaveformFolderStress, HostileFilesAreListedOrSkippedAndEveryChoicePlays)
     const auto hostile = folder.getDirectory().getChildFile ("Hostile");
     hostile.getChildFile ("Directory.wav").createDirectory();
     hostile.getChildFile ("Unreadable.wav").replaceWithData (good.getData(), good.getSize());
-    chmod (hostile.getChildFile ("Unreadable.wav").getFullPathName().toRawUTF8(), 0); // root reads it all the same
     ASSERT_EQ (symlink ("nowhere.wav", hostile.getChildFile ("Dangling.wav").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (symlink ("Self.wav", hostile.getChildFile ("Self.wav").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (symlink (".", folder.getDirectory().getChildFile ("Loop").getFullPathName().toRawUTF8()), 0);
+
+    // A sampler chunk claiming 64 MiB and 2^31 loops in a file of 2 KB: the framework's
+    // reader builds metadata for minutes.
+    const auto format = chunkAt (good, "fmt ");
+    juce::MemoryOutputStream smpl;
+    smpl.write (good.getData(), format + 8 + juce::ByteOrder::littleEndianInt (good.begin() + format + 4));
+    smpl.write ("smpl", 4);
+    smpl.writeInt (64 << 20);
+    for (int i = 0; i < 7; ++i)
+        smpl.writeInt (0);
+    smpl.writeInt (0x7fffffff);
+    while (smpl.getDataSize() < 2048)
+        smpl.writeByte (0);
+    auto hugeSmpl = smpl.getMemoryBlock();
+    const auto riffSize = (juce::uint32) hugeSmpl.getSize() - 8;
+    hugeSmpl.copyFrom (&riffSize, 4, 4);
+    addBytes (folder, "Hostile/HugeSmpl.wav", hugeSmpl);
+
+    // Sample formats the framework cannot copy.
+    addBytes (folder, "Hostile/Bits12.wav", withBitsPerSample (waveBytes (sine(), 16), 12));
+    addBytes (folder, "Hostile/Bits20.wav", withBitsPerSample (waveBytes (sine(), 24), 20));
+}
+
+TEST (WaveformFolderStress, HostileFilesAreListedOrSkippedAndEveryChoicePlays)
+{
+    WaveformFixture folder;
+    ASSERT_NO_FATAL_FAILURE (addHostileWaves (folder));
+    const auto hostile = folder.getDirectory().getChildFile ("Hostile");
+    chmod (hostile.getChildFile ("Unreadable.wav").getFullPathName().toRawUTF8(), 0); // root reads it all the same
 
     std::future<std::unique_ptr<TavrelSynthAudioProcessor>> pending;
     auto processor = constructWithin (pending, std::chrono::seconds (60));
@@ -134,6 +180,58 @@ TEST (WaveformFolderStress, HostileFilesAreListedOrSkippedAndEveryChoicePlays)
         const auto loudest = playChoice (*processor, choice);
         if (choice == sineChoice)
             EXPECT_GT (loudest, 0.01f) << "the one good wave is silent";
+    }
+}
+
+// Opening the editor while a hostile wave is chosen, or choosing one, must not freeze
+// the window: the panel reads its display through the same reader as the engine.
+TEST (WaveformFolderStress, OscillatorPanelOverHostileWavesBuildsAndRepaintsWithinASecond)
+{
+    WaveformFixture folder;
+    ASSERT_NO_FATAL_FAILURE (addHostileWaves (folder));
+    TavrelSynthAudioProcessor processor;
+    auto* type = dynamic_cast<WaveChoiceParameter*> (processor.apvts.getParameter (ParameterIds::OSC1TYPE));
+    ASSERT_NE (type, nullptr);
+    const auto choose = [type] (const juce::String& name) { type->setValueNotifyingHost (type->convertTo0to1 ((float) type->choices.indexOf (name))); };
+    ASSERT_TRUE (type->choices.contains ("HugeSmpl"));
+    choose ("HugeSmpl");
+
+    const auto millisecondsFor = [] (const std::function<void()>& step) {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        step();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    };
+    std::unique_ptr<OscComponent> panel;
+    const auto showAndPaint = [&panel] {
+        panel->refresh();
+        juce::ignoreUnused (panel->createComponentSnapshot (panel->getLocalBounds()));
+    };
+    const auto shownIsFlat = [&panel] { return panel->getWaveThumbnail().getBuffer().getMagnitude (0, panel->getWaveThumbnail().getBuffer().getNumSamples()) == 0.0f; };
+
+    EXPECT_LT (millisecondsFor ([&] {
+                   panel = std::make_unique<OscComponent> (&processor, processor.apvts, OscillatorParameterIDs::forOscillator (0));
+                   panel->setSize (698, 248);
+                   showAndPaint();
+               }),
+               1000.0);
+    EXPECT_TRUE (shownIsFlat()) << "a refused file shows an empty display";
+
+    for (int id = 1; id <= type->getCustomIndex() + 1; ++id)
+    {
+        SCOPED_TRACE (type->choices[id - 1].toStdString());
+        EXPECT_LT (millisecondsFor ([&] {
+                       panel->getWaveSelector().setSelectedId (id, juce::sendNotificationSync);
+                       showAndPaint();
+                   }),
+                   1000.0);
+    }
+
+    for (const auto& [name, flat] : { std::pair<const char*, bool> { "Sine", false }, { "Stereo24", false }, { "TenMillion", false },
+                                      { "Bits12", true }, { "Bits20", true }, { "NaN", true }, { "NotAWave", true } })
+    {
+        choose (name);
+        panel->refresh();
+        EXPECT_EQ (shownIsFlat(), flat) << name;
     }
 }
 
