@@ -318,3 +318,13 @@ TEST (WavFileReader, FileSwappedByRenameWhileBeingReadGivesOneWaveOrTheOtherAndN
     EXPECT_EQ (unexpected, 0);
     EXPECT_LT (elapsed, 20000.0);
 }
+
+TEST (WavFileReader, EveryFuzzSeedIsReadOrRefusedAsItsNameSays)
+{
+    const auto corpus = juce::File (TAVREL_FUZZ_CORPUS_DIR).getChildFile ("wavetable");
+    const juce::StringArray refused { "bits12", "bits20", "pcm64", "float64", "rf64", "huge-smpl", "many-empty-chunks", "nan-float" };
+    const auto seeds = corpus.findChildFiles (juce::File::findFiles, false, "*.wav");
+    ASSERT_GE (seeds.size(), 18);
+    for (const auto& seed : seeds)
+        EXPECT_EQ (WavFileReader::read (seed, 1024, 2).has_value(), ! refused.contains (seed.getFileNameWithoutExtension())) << seed.getFileName();
+}
