@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -65,7 +66,7 @@ juce::MemoryBlock plainWav (const Format& format, const juce::MemoryBlock& sampl
     out.writeShort ((short) format.tag);
     out.writeShort ((short) format.channels);
     out.writeInt (format.sampleRate);
-    out.writeInt (format.sampleRate * format.bytesPerFrame());
+    out.writeInt ((int) std::min ((juce::int64) std::numeric_limits<int>::max(), (juce::int64) format.sampleRate * format.bytesPerFrame()));
     out.writeShort ((short) format.bytesPerFrame());
     out.writeShort ((short) format.bitsPerSample);
     out.write ("data", 4);

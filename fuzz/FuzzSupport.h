@@ -72,11 +72,13 @@ private:
         line.clear();
         if (finding)
         {
+            original->sputc ('\n');
             original->pubsync();
             fail ("a framework assertion or leak report is a finding");
         }
     }
 
+    std::ios_base::Init streamsReady; // std::cerr exists before it is redirected
     std::streambuf* original;
     std::string line;
 };

@@ -15,7 +15,7 @@ def riff(chunks):
 
 def fmt(format_tag, channels, rate, bits, align=None):
     align = channels * bits // 8 if align is None else align
-    return (b"fmt ", struct.pack("<HHIIHH", format_tag, channels, rate, rate * align, align, bits))
+    return (b"fmt ", struct.pack("<HHIIHH", format_tag, channels, rate, rate * align % (1 << 32), align, bits))
 
 
 def extensible(sub_format, channels, rate, bits):
@@ -76,6 +76,7 @@ files = {
     "rf64.wav": b"RF64" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE" + b"ds64" + struct.pack("<IQQQI", 28, 0, 512, 256, 0)
                 + b"fmt " + struct.pack("<I", 16) + struct.pack("<HHIIHH", 1, 1, 48000, 96000, 2, 16) + b"data" + struct.pack("<I", 0xFFFFFFFF)
                 + pcm16(cycle(256, sine)),
+    "huge-rate.wav": riff([fmt(3, 2, 2_000_000_000, 32), (b"data", b"".join(struct.pack("<ff", s, -s) for s in cycle(64, sine)))]),
     "many-empty-chunks.wav": riff([fmt(1, 1, 48000, 16)] + [(b"JUNK", b"")] * 5000 + [(b"data", pcm16(cycle(64, sine)))]),
 }
 os.makedirs(here, exist_ok=True)

@@ -55,6 +55,7 @@ struct Format
     int blockAlign = -1;           // -1: channels x bits / 8
     juce::uint32 subFormat = 0;    // extensible only: the plain tag inside the GUID
     bool standardSuffix = true;    // extensible only
+    int sampleRate = 48000;
 };
 
 Chunk fmt (const Format& f)
@@ -63,8 +64,8 @@ Chunk fmt (const Format& f)
     const int align = f.blockAlign >= 0 ? f.blockAlign : f.channels * f.bits / 8;
     out.writeShort ((short) f.tag);
     out.writeShort ((short) f.channels);
-    out.writeInt (48000);
-    out.writeInt (48000 * align);
+    out.writeInt (f.sampleRate);
+    out.writeInt ((int) ((juce::uint32) f.sampleRate * (juce::uint32) align));
     out.writeShort ((short) align);
     out.writeShort ((short) f.bits);
     if (f.tag == 0xfffe)
@@ -162,6 +163,7 @@ TEST (WavFileReader, ReadsTheFormatsTheFrameworkCopiesAndRefusesTheRest)
         { "extensible 24-bit", { 0xfffe, 2, 24, -1, 1 }, true },
         { "extensible float", { 0xfffe, 1, 32, -1, 3 }, true },
         { "64 channels", { 1, 64, 8 }, true },
+        { "a rate of two billion", { 3, 2, 32, -1, 0, true, 2'000'000'000 }, true },
         { "12-bit", { 1, 1, 12, 2 }, false },
         { "20-bit", { 1, 1, 20, 3 }, false },
         { "64-bit integer", { 1, 1, 64 }, false },
