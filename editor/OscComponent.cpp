@@ -2,6 +2,7 @@
 
 #include "editor/Palette.h"
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "engine/WavFileReader.h"
 #include "engine/WaveChoiceParameter.h"
 
 namespace
@@ -16,7 +17,6 @@ OscComponent::OscComponent (TavrelSynthAudioProcessor* processor, juce::AudioPro
     , apvts (state)
     , ids (std::move (oscillatorIds))
 {
-    formatManager.registerBasicFormats();
     oscillatorIndex = ids.index;
 
     const auto n = juce::String (ids.index + 1);
@@ -152,12 +152,11 @@ void OscComponent::reloadWave()
         juce::AudioBuffer<float> buffer (2, displayLength);
         buffer.clear();
 
-        std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (juce::File (wavePaths[(size_t)p])));
-        if (reader != nullptr)
-        {
-            const auto length = (int)juce::jmin ((juce::int64)displayLength, reader->lengthInSamples);
-            reader->read (&buffer, 0, juce::jmax (0, length), 0, true, true);
-        }
+        // Through the engine's reader, which refuses what could hang or mislead the
+        // framework's; a refused file shows as a flat line. A mono file fills both channels.
+        if (const auto start = WavFileReader::read (juce::File (wavePaths[(size_t)p]), displayLength, 2))
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, *start, juce::jmin (ch, start->getNumChannels() - 1), 0, start->getNumSamples());
 
         waveThumbnail.setBuffer (audioProcessor->getSampleRate(), buffer);
         waveNeedsReload = false;

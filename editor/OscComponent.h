@@ -6,7 +6,6 @@
 #include "editor/OscillatorParameterIDs.h"
 #include "editor/ThumbnailComponent.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -60,7 +59,6 @@ private:
     TavrelSynthAudioProcessor* audioProcessor;
     juce::AudioProcessorValueTreeState& apvts;
     OscillatorParameterIDs ids;
-    juce::AudioFormatManager formatManager;
     std::atomic<bool> waveNeedsReload{ false };
     std::vector<juce::String> wavePaths;
     juce::Rectangle<int> waveFrame, unisonFrame, mixFrame;

@@ -54,6 +54,11 @@ Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& 
     createParameterRecords();
     createModulationTargets();
 
+    std::array<juce::RangedAudioParameter*, OscillatorTables::numOscillators> types {};
+    for (size_t k = 0; k < types.size(); ++k)
+        types[k] = oscillatorParameters[k]->type;
+    oscillatorTables = std::make_unique<OscillatorTables> (wavetables, types);
+
     for (int i = 0; i < numVoices; ++i)
         addVoice (new SynthVoice (apvts, *this));
 
@@ -186,6 +191,7 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
     // and the framework's note-state lock is not taken, because every setting it guards
     // changes during construction or prepareToPlay, never while a block renders.
     jassert (getSampleRate() > 0.0);
+    oscillatorTables->blockStarts();
     constexpr int minimumSubBlock = 32; // the framework's default, not strict
 
     int previous = startSample;
@@ -210,7 +216,7 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
     if (previous < end)
         renderNextSubBlock (output, previous, end - previous);
 
-    blocksRendered.fetch_add (1);
+    oscillatorTables->blockEnds();
 }
 
 //==============================================================================
@@ -275,37 +281,10 @@ juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote noteToStealVoi
 //==============================================================================
 void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet)
 {
-    if (newSet == nullptr)
-        return;
-
-    // Sequentially consistent throughout: the block count read below must not move
-    // ahead of the publication, nor the audio thread's count ahead of its reads.
-    publishedCustomSet.store (newSet.get());
-    customGeneration.fetch_add (1);
-
-    // A block under way may still have read the old set; it is safe once a later
-    // block has finished and no voice holds it.
-    if (customSet != nullptr)
-        retiredSets.push_back ({ std::move (customSet), blocksRendered.load() });
-
-    customSet = std::move (newSet);
-    releaseRetiredWavetables();
+    oscillatorTables->handOver (std::move (newSet));
 }
 
 void Synth::releaseRetiredWavetables()
 {
-    const auto blocks = blocksRendered.load();
-    retiredSets.erase (std::remove_if (retiredSets.begin(), retiredSets.end(), [&] (const RetiredSet& retired) {
-                           return blocks > retired.blocksWhenReplaced && ! isHeldByAnyVoice (retired.set.get());
-                       }),
-                       retiredSets.end());
-}
-
-bool Synth::isHeldByAnyVoice (const WavetableSet* set) const noexcept
-{
-    for (const auto* voice : synthVoices)
-        if (voice->holdsWavetable (set))
-            return true;
-
-    return false;
+    oscillatorTables->releaseUnused();
 }

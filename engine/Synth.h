@@ -2,6 +2,7 @@
 
 #include "engine/MPENoteStore.h"
 #include "engine/ModulationMatrix.h"
+#include "engine/OscillatorTables.h"
 #include "engine/WavetableLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -62,22 +63,19 @@ public:
     // A MidiMessage keeps messages up to this size without allocating.
     static constexpr int maxInlineMessageSize = (int) sizeof (void*);
 
-    // Renders one block (audio thread) and counts it for the table hand-over.
+    // Renders one block (audio thread); the oscillators' tables change only between blocks.
     void renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples);
 
     //==============================================================================
-    // The drawn table. Message thread: publishes a complete set that every oscillator
-    // of every voice plays from its next chunk on, and frees replaced sets once no
-    // voice can still read them. A null set is ignored.
+    // The drawn table. Message thread: every oscillator of every voice plays the set
+    // from the next block on, until its wave choice next changes. A null set is ignored.
     void setCustomWavetable (std::shared_ptr<const WavetableSet> newSet);
-    const WavetableSet* getCustomWavetableOnMessageThread() const noexcept { return customSet.get(); }
 
-    // Audio thread: the published set and the count of hand-overs so far.
-    const WavetableSet* getPublishedCustomWavetable() const noexcept { return publishedCustomSet.load(); }
-    juce::uint32 getCustomWavetableGeneration() const noexcept { return customGeneration.load(); }
-
-    // Message thread: frees the replaced sets that no voice holds any more.
+    // Message thread: frees the replaced sets that the audio thread has finished with.
     void releaseRetiredWavetables();
+
+    // Which table each oscillator plays, decided by the last choice or hand-over.
+    const OscillatorTables& getOscillatorTables() const noexcept { return *oscillatorTables; }
 
     //==============================================================================
     std::vector<std::unique_ptr<OscillatorParameters>> oscillatorParameters;
@@ -97,21 +95,9 @@ private:
     void createParameterRecords();
     void createModulationTargets();
     void collectSynthVoices();
-    bool isHeldByAnyVoice (const WavetableSet* set) const noexcept;
 
     MPENoteStore noteStore { *this };
-
-    struct RetiredSet
-    {
-        std::shared_ptr<const WavetableSet> set;
-        juce::uint64 blocksWhenReplaced;
-    };
-
-    std::shared_ptr<const WavetableSet> customSet;
-    std::vector<RetiredSet> retiredSets;
-    std::atomic<const WavetableSet*> publishedCustomSet { nullptr };
-    std::atomic<juce::uint32> customGeneration { 0 };
-    std::atomic<juce::uint64> blocksRendered { 0 };
+    std::unique_ptr<OscillatorTables> oscillatorTables;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synth)
 };

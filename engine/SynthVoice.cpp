@@ -33,12 +33,6 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
     for (auto& envelope : envelopes)
         envelope.reset();
 
-    for (int k = 0; k < numOscillators; ++k)
-    {
-        tablesInUse[(size_t) k].store (nullptr);
-        playingTable[(size_t) k].store (playsNothingYet);
-    }
-
     voiceBuffer.setSize (2, maxChunkSize);
     voiceBuffer.clear();
 
@@ -72,7 +66,6 @@ void SynthVoice::findParameterHandles()
         const auto& r = *synth.oscillatorParameters[(size_t) k];
         oscillatorTargets[(size_t) k] = { indexOf (r.detune), indexOf (r.semi), indexOf (r.gain), indexOf (r.pan),
                                           indexOf (r.unisonVoices), indexOf (r.unisonDetune), indexOf (r.unisonSpread) };
-        oscillatorTypes[(size_t) k] = DiscreteParameter (r.type);
         oscillatorSwitches[(size_t) k] = DiscreteParameter (r.bypass);
     }
     const auto& f = *synth.filterParameters.front();
@@ -244,7 +237,7 @@ void SynthVoice::releaseTables() noexcept
     for (int k = 0; k < numOscillators; ++k)
     {
         oscillators[(size_t) k].setTableSet (nullptr);
-        tablesInUse[(size_t) k].store (nullptr);
+        tablesInUse[(size_t) k] = nullptr;
     }
 }
 
@@ -415,30 +408,10 @@ void SynthVoice::updateOscillators (double pitch)
 
 void SynthVoice::updateOscillatorTable (int index)
 {
-    auto& choice = tableChoices[(size_t) index];
-    const int wave = oscillatorTypes[(size_t) index].getIndex();
-
-    if (wave != choice.choice)
+    const auto* set = synth.getOscillatorTables().getForAudioThread (index);
+    if (set != tablesInUse[(size_t) index])
     {
-        choice.choice = wave;
-        choice.followsDrawnTable = false;
-    }
-
-    // A hand-over reaches every oscillator, whatever wave it has chosen.
-    const auto generation = synth.getCustomWavetableGeneration();
-    if (generation != choice.drawnTableGeneration)
-    {
-        choice.drawnTableGeneration = generation;
-        choice.followsDrawnTable = true;
-    }
-
-    const bool drawn = choice.followsDrawnTable || wave == customTableIndex;
-    const WavetableSet* set = drawn ? synth.getPublishedCustomWavetable() : synth.wavetables.getSet (wave);
-    playingTable[(size_t) index].store (drawn ? playsDrawnTable : wave, std::memory_order_relaxed);
-
-    if (set != tablesInUse[(size_t) index].load (std::memory_order_relaxed))
-    {
-        tablesInUse[(size_t) index].store (set);
+        tablesInUse[(size_t) index] = set;
         oscillators[(size_t) index].setTableSet (set);
     }
 }
@@ -560,29 +533,10 @@ juce::AudioBuffer<float> SynthVoice::getOscillatorWavetable (int oscillatorIndex
 {
     juce::AudioBuffer<float> table (1, WavetableSet::tableSize);
     table.clear();
-    if (! juce::isPositiveAndBelow (oscillatorIndex, numOscillators))
-        return table;
 
-    int playing = playingTable[(size_t) oscillatorIndex].load();
-    if (playing == playsNothingYet)
-    {
-        const int wave = (int) getParameterValue (synth.oscillatorParameters[(size_t) oscillatorIndex]->type);
-        playing = wave == customTableIndex ? playsDrawnTable : wave;
-    }
-
-    // Both kinds of set stay alive on the message thread while it reads them.
-    const auto* set = playing == playsDrawnTable ? synth.getCustomWavetableOnMessageThread() : synth.wavetables.getSet (playing);
-    if (set != nullptr)
+    // The sets the message thread sees stay alive on it while it reads them.
+    if (const auto* set = synth.getOscillatorTables().getForMessageThread (oscillatorIndex))
         table.copyFrom (0, 0, set->getBand (0), WavetableSet::tableSize);
 
     return table;
-}
-
-bool SynthVoice::holdsWavetable (const WavetableSet* set) const noexcept
-{
-    for (const auto& inUse : tablesInUse)
-        if (inUse.load() == set)
-            return true;
-
-    return false;
 }

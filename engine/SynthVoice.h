@@ -58,26 +58,14 @@ public:
     // A switch (OSCkBYPASS, FILTER1BYPASS, LFOkPOLARITY) as the parameter itself reads it.
     static bool isSwitchedOn (const juce::RangedAudioParameter* parameter);
 
-    // Message thread: band 0 of the table oscillator oscillatorIndex plays from, one
-    // channel of 1024 samples (silence when it has none).
+    // Message thread: band 0 of the table oscillator oscillatorIndex plays from (from
+    // the next block on), one channel of 1024 samples (silence when it has none).
     juce::AudioBuffer<float> getOscillatorWavetable (int oscillatorIndex) const;
 
     // Any thread: true from a note start until the voice frees itself.
     bool isSounding() const noexcept { return sounding.load(); }
 
-    // Any thread: whether an oscillator of this voice may read the set.
-    bool holdsWavetable (const WavetableSet* set) const noexcept;
-
 private:
-    // Which table an oscillator plays: its wave choice, or the drawn table once one is
-    // handed over, until the choice next changes.
-    struct TableChoice
-    {
-        int choice = -1;
-        bool followsDrawnTable = false;
-        juce::uint32 drawnTableGeneration = 0;
-    };
-
     void computeModulationSources();
     void updateEnvelopes (int numSamples);
     void updateLFOs (int numSamples);
@@ -153,7 +141,7 @@ private:
         const juce::AudioParameterChoice* asChoice = nullptr;
         const WaveChoiceParameter* asWaveChoice = nullptr;
     };
-    std::array<DiscreteParameter, numOscillators> oscillatorTypes, oscillatorSwitches;
+    std::array<DiscreteParameter, numOscillators> oscillatorSwitches;
     std::array<DiscreteParameter, numLFOs> lfoWaves, lfoPolarities;
     DiscreteParameter filterSwitch;
 
@@ -172,11 +160,7 @@ private:
     std::array<LFO, numLFOs> lfos;
     std::array<Envelope, numEnvelopes> envelopes;
     std::array<WavetableOscillator, numOscillators> oscillators;
-    std::array<TableChoice, numOscillators> tableChoices;
-    std::array<std::atomic<const WavetableSet*>, numOscillators> tablesInUse;
-    // For the editor's table query: the wave index played, or one of these.
-    static constexpr int playsDrawnTable = -1, playsNothingYet = -2;
-    std::array<std::atomic<int>, numOscillators> playingTable;
+    std::array<const WavetableSet*, numOscillators> tablesInUse {};
     int customTableIndex = 0;
 
     juce::AudioBuffer<float> voiceBuffer;

@@ -1,8 +1,7 @@
 #include "engine/WavetableSet.h"
 
-#include <cstring>
+#include "engine/WavFileReader.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -33,69 +32,13 @@ std::shared_ptr<const WavetableSet> WavetableSet::fromSamples (const float* samp
     return build (wave.data());
 }
 
-// The framework's WAV reader believes its header: a "smpl" chunk that claims megabytes
-// in a file of a few hundred bytes has it build millions of metadata entries for
-// minutes, and thousands of channels make it loop for ever or build channel types out
-// of range. So only a RIFF file whose chunks fit in it (the sample data alone may be
-// cut short) and whose format names 1 to maxChannels channels goes to the reader.
-static constexpr int maxChannels = 64;
-
-static bool headerIsSane (const juce::File& file)
-{
-    juce::FileInputStream in (file);
-    char id[4] = {};
-    if (in.failedToOpen() || in.read (id, 4) != 4 || std::memcmp (id, "RIFF", 4) != 0)
-        return false;
-
-    const auto size = in.getTotalLength();
-    bool formatSeen = false;
-    in.setPosition (12);
-    while (in.getPosition() + 8 <= size)
-    {
-        in.read (id, 4);
-        const auto length = (juce::int64) (juce::uint32) in.readInt();
-        const auto chunkStart = in.getPosition();
-        if (chunkStart + length > size)
-            return std::memcmp (id, "data", 4) == 0 && formatSeen;
-
-        if (std::memcmp (id, "fmt ", 4) == 0)
-        {
-            if (length < 4)
-                return false;
-            in.readShort(); // format tag
-            const int channels = (juce::uint16) in.readShort();
-            if (channels < 1 || channels > maxChannels)
-                return false;
-            formatSeen = true;
-        }
-        in.setPosition (chunkStart + length + (length & 1));
-    }
-    return formatSeen;
-}
-
 std::shared_ptr<const WavetableSet> WavetableSet::fromFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || ! headerIsSane (file))
+    const auto start = WavFileReader::read (file, tableSize, 1);
+    if (! start.has_value())
         return nullptr;
 
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
-        return nullptr;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
-    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)
-        return nullptr;
-
-    // A header may claim any length; only what fits one table is ever read, and a
-    // stream that ends early leaves zeros behind.
-    const auto numToRead = (int) juce::jlimit ((juce::int64) 0, (juce::int64) tableSize, reader->lengthInSamples);
-    std::array<float, tableSize> firstChannel {};
-    float* const destination[] { firstChannel.data() };
-    if (numToRead > 0 && ! reader->read (destination, 1, 0, numToRead))
-        return nullptr;
-
-    return fromSamples (firstChannel.data(), numToRead);
+    return fromSamples (start->getReadPointer (0), start->getNumSamples());
 }
 
 std::shared_ptr<const WavetableSet> WavetableSet::build (const float* wave)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 // The eight band-limited copies of one single-cycle wave. Built once, away from the
@@ -19,8 +20,8 @@ public:
     // resulting table sample) is not finite. A null or empty wave gives silent tables.
     static std::shared_ptr<const WavetableSet> fromSamples (const float* samples, int numSamples);
 
-    // The first channel of an audio file, from its first sample. nullptr when the file
-    // cannot be read or yields a non-finite sample; never crashes on any content.
+    // The first channel of a wave file, from its first sample, as WavFileReader gives
+    // it. nullptr when the reader refuses the file; never crashes on any content.
     static std::shared_ptr<const WavetableSet> fromFile (const juce::File& file);
 
     // tableSize samples of band 0 (most harmonics) ... 7 (fewest); nullptr outside.
@@ -33,8 +34,14 @@ public:
     // frequency or rate is not usable or even band 7 would reach half the sample rate.
     static int chooseBand (float frequency, double sampleRate) noexcept;
 
+    // Any thread: how many sets exist, so that a test can see replaced ones freed.
+    static int getNumLive() noexcept { return numLive.load(); }
+
+    ~WavetableSet() { --numLive; }
+
 private:
-    WavetableSet() = default;
+    WavetableSet() { ++numLive; }
+    static inline std::atomic<int> numLive { 0 };
     static std::shared_ptr<const WavetableSet> build (const float* wave);
 
     std::array<std::array<float, tableSize + 1>, numBands> bands {};

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <streambuf>
+#include <string>
 #include <utility>
 
 // What the fuzz targets share: a harness built on the first input and destroyed at exit,
-// before the framework's singleton holders check that they are empty, and a failure
-// that stops the run with a message.
+// before the framework's singleton holders check that they are empty, a failure that
+// stops the run with a message, and the framework's own reports taken as findings.
 namespace FuzzSupport
 {
 template <typename Harness>
@@ -26,4 +29,63 @@ Harness& harness()
     std::fprintf (stderr, "%s\n", what);
     std::abort();
 }
+
+// The framework's assertions and leak reports only print a line to std::cerr. As in the
+// tests, either is a finding: the line is passed on, then the run stops, so libFuzzer
+// keeps the input that caused it.
+class FrameworkReportTrap : public std::streambuf
+{
+public:
+    FrameworkReportTrap() : original (std::cerr.rdbuf (this)) {}
+
+protected:
+    int overflow (int c) override
+    {
+        if (c != traits_type::eof())
+        {
+            line.push_back ((char) c);
+            if (c == '\n')
+                passLineOn();
+        }
+        return traits_type::not_eof (c);
+    }
+
+    std::streamsize xsputn (const char* text, std::streamsize count) override
+    {
+        for (std::streamsize i = 0; i < count; ++i)
+            overflow ((unsigned char) text[i]);
+        return count;
+    }
+
+    int sync() override
+    {
+        passLineOn();
+        return original->pubsync();
+    }
+
+private:
+    void passLineOn()
+    {
+        original->sputn (line.data(), (std::streamsize) line.size());
+        const bool finding = line.find ("JUCE Assertion failure") != std::string::npos
+                             || line.find ("Leaked objects") != std::string::npos;
+        line.clear();
+        if (finding)
+        {
+            original->sputc ('\n');
+            original->pubsync();
+            fail ("a framework assertion or leak report is a finding");
+        }
+    }
+
+    std::ios_base::Init streamsReady; // std::cerr exists before it is redirected
+    std::streambuf* original;
+    std::string line;
+};
+
+// Installed before any target runs, and never removed: leak reports come at exit.
+inline const bool frameworkReportsAreFindings = [] {
+    new FrameworkReportTrap();
+    return true;
+}();
 } // namespace FuzzSupport

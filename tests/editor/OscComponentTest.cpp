@@ -3,6 +3,7 @@
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/WaveChoiceParameter.h"
 #include "tests/editor/EditorFixtures.h"
+#include "tests/support/HostileWaves.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,56 @@ TEST (TabbedOscComponent, FourTabsWithOnSwitchesOnTheBypassParameters)
     EXPECT_EQ (bypass->getValue(), 1.0f);
     tabs.getToggle (0).setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (processor.apvts.getParameter ("OSC1BYPASS")->getValue(), 0.0f);
+}
+
+// Opening the editor while a hostile wave is chosen, or choosing one, must not freeze
+// the window: the panel reads its display through the same reader as the engine.
+TEST (OscComponentHostileFolder, BuildsAndRepaintsWithinASecondAndShowsRefusedFilesFlat)
+{
+    WaveformFixture folder;
+    ASSERT_NO_FATAL_FAILURE (HostileWaves::addTo (folder));
+    TavrelSynthAudioProcessor processor;
+    auto* type = dynamic_cast<WaveChoiceParameter*> (processor.apvts.getParameter (ParameterIds::OSC1TYPE));
+    ASSERT_NE (type, nullptr);
+    const auto choose = [type] (const juce::String& name) { type->setValueNotifyingHost (type->convertTo0to1 ((float) type->choices.indexOf (name))); };
+    ASSERT_TRUE (type->choices.contains ("HugeSmpl"));
+    choose ("HugeSmpl");
+
+    const auto millisecondsFor = [] (const std::function<void()>& step) {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        step();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    };
+    std::unique_ptr<OscComponent> panel;
+    const auto showAndPaint = [&panel] {
+        panel->refresh();
+        juce::ignoreUnused (panel->createComponentSnapshot (panel->getLocalBounds()));
+    };
+    const auto shownIsFlat = [&panel] { return panel->getWaveThumbnail().getBuffer().getMagnitude (0, panel->getWaveThumbnail().getBuffer().getNumSamples()) == 0.0f; };
+
+    EXPECT_LT (millisecondsFor ([&] {
+                   panel = std::make_unique<OscComponent> (&processor, processor.apvts, OscillatorParameterIDs::forOscillator (0));
+                   panel->setSize (698, 248);
+                   showAndPaint();
+               }),
+               1000.0);
+    EXPECT_TRUE (shownIsFlat()) << "a refused file shows an empty display";
+
+    for (int id = 1; id <= type->getCustomIndex() + 1; ++id)
+    {
+        SCOPED_TRACE (type->choices[id - 1].toStdString());
+        EXPECT_LT (millisecondsFor ([&] {
+                       panel->getWaveSelector().setSelectedId (id, juce::sendNotificationSync);
+                       showAndPaint();
+                   }),
+                   1000.0);
+    }
+
+    for (const auto& [name, flat] : { std::pair<const char*, bool> { "Sine", false }, { "Stereo24", false }, { "TenMillion", false },
+                                      { "Bits12", true }, { "Bits20", true }, { "NaN", true }, { "NotAWave", true } })
+    {
+        choose (name);
+        panel->refresh();
+        EXPECT_EQ (shownIsFlat(), flat) << name;
+    }
 }

@@ -4,7 +4,7 @@
 #include "engine/Synth.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/WaveChoiceParameter.h"
-#include "support/WaveformFixture.h"
+#include "support/HostileWaves.h"
 #include "tests/stress/RandomPlay.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +16,7 @@
 
 namespace
 {
-juce::MemoryBlock waveBytes (const std::vector<float>& samples, int bits = 32, int channels = 1)
-{
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
-            new juce::MemoryOutputStream (bytes, false), 48000.0, (unsigned int) channels, bits, {}, 0));
-        std::vector<const float*> pointers ((size_t) channels, samples.data());
-        if (! samples.empty())
-            writer->writeFromFloatArrays (pointers.data(), channels, (int) samples.size());
-    }
-    return bytes;
-}
-
-void addBytes (WaveformFixture& folder, const juce::String& path, const juce::MemoryBlock& bytes)
-{
-    auto file = folder.getDirectory().getChildFile (path);
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-}
-
-std::vector<float> sine (int length = 1024)
-{
-    return WaveformFixture::cycle ([] (double x) { return (float) std::sin (juce::MathConstants<double>::twoPi * x); }, length);
-}
+using namespace HostileWaves;
 
 // Plays a chord on oscillator 1 with the given wave choice, returns the loudest sample,
 // and fails on any block that is not clean.
@@ -78,42 +54,9 @@ std::unique_ptr<TavrelSynthAudioProcessor> constructWithin (std::future<std::uni
 TEST (WaveformFolderStress, HostileFilesAreListedOrSkippedAndEveryChoicePlays)
 {
     WaveformFixture folder;
-    folder.addWave ("Good", "Sine.wav", sine());
-
-    const auto good = waveBytes (sine());
-    addBytes (folder, "Hostile/Empty.wav", {});
-    addBytes (folder, "Hostile/NotAWave.wav", juce::MemoryBlock ("this is plain text, not RIFF", 28));
-    addBytes (folder, "Hostile/HeaderOnly.wav", juce::MemoryBlock (good.getData(), 44));
-    addBytes (folder, "Hostile/Truncated.wav", juce::MemoryBlock (good.getData(), good.getSize() / 2));
-    addBytes (folder, "Hostile/ZeroSamples.wav", waveBytes ({}));
-    addBytes (folder, "Hostile/Stereo24.wav", waveBytes (sine (600), 24, 2));
-
-    auto lying = good; // the data chunk claims four gigabytes
-    const juce::uint32 huge = 0xfffffff0;
-    for (size_t at = 12; at + 8 < lying.getSize(); ++at)
-        if (std::memcmp (lying.begin() + at, "data", 4) == 0)
-            lying.copyFrom (&huge, (int) at + 4, 4);
-    addBytes (folder, "Hostile/LyingLength.wav", lying);
-
-    auto notFinite = sine();
-    notFinite[10] = std::numeric_limits<float>::quiet_NaN();
-    notFinite[20] = std::numeric_limits<float>::infinity();
-    addBytes (folder, "Hostile/NaN.wav", waveBytes (notFinite));
-
-    // Ten million samples, made here and never committed.
-    std::vector<float> long16 ((size_t) 10'000'000);
-    for (size_t i = 0; i < long16.size(); ++i)
-        long16[i] = (float) std::sin ((double) i * 0.01);
-    addBytes (folder, "Hostile/TenMillion.wav", waveBytes (long16, 16));
-    long16 = {};
-
+    ASSERT_NO_FATAL_FAILURE (HostileWaves::addTo (folder));
     const auto hostile = folder.getDirectory().getChildFile ("Hostile");
-    hostile.getChildFile ("Directory.wav").createDirectory();
-    hostile.getChildFile ("Unreadable.wav").replaceWithData (good.getData(), good.getSize());
     chmod (hostile.getChildFile ("Unreadable.wav").getFullPathName().toRawUTF8(), 0); // root reads it all the same
-    ASSERT_EQ (symlink ("nowhere.wav", hostile.getChildFile ("Dangling.wav").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (symlink ("Self.wav", hostile.getChildFile ("Self.wav").getFullPathName().toRawUTF8()), 0);
-    ASSERT_EQ (symlink (".", folder.getDirectory().getChildFile ("Loop").getFullPathName().toRawUTF8()), 0);
 
     std::future<std::unique_ptr<TavrelSynthAudioProcessor>> pending;
     auto processor = constructWithin (pending, std::chrono::seconds (60));

@@ -1,8 +1,8 @@
 #include "engine/StateBlock.h"
+#include "engine/WavFileReader.h"
 #include "engine/WaveformFolder.h"
 #include "support/WaveformFixture.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
@@ -56,17 +56,11 @@ juce::StringArray namesIn (const juce::File& directory)
     return names;
 }
 
+// Through the program's own reader, so what the tools write is what it accepts.
 juce::AudioBuffer<float> readWave (const juce::File& file)
 {
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
-    juce::AudioBuffer<float> buffer;
-    if (reader != nullptr)
-    {
-        buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    }
-    return buffer;
+    auto samples = WavFileReader::read (file, std::numeric_limits<int>::max(), WavFileReader::maxChannels);
+    return samples.has_value() ? std::move (*samples) : juce::AudioBuffer<float>();
 }
 
 // Harmonic magnitudes 0..511 of one 1024-sample cycle.
