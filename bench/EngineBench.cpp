@@ -1,10 +1,10 @@
 // Whole-engine figures: real-time factors of three patches at 48 kHz in 512-sample
 // blocks, one oscillator's table read beside the plainest read this machine runs,
 // and the costs of construction, the drawn-table hand-over and state save and restore.
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/Synth.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "engine/WavetableOscillator.h"
+#include "engine/dsp/WavetableOscillator.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -4,8 +4,8 @@
 // - the real-time factor of the processor at 48 kHz in 512-sample blocks for one
 //   default note, 16 default notes and the full load.
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "engine/ParameterIds.h"
-#include "engine/WavetableOscillator.h"
+#include "engine/parameters/ParameterIds.h"
+#include "engine/dsp/WavetableOscillator.h"
 
 #include <benchmark/benchmark.h>
 

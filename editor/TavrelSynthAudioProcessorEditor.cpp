@@ -1,7 +1,7 @@
 #include "editor/TavrelSynthAudioProcessorEditor.h"
 
-#include "editor/Palette.h"
-#include "engine/ParameterIds.h"
+#include "editor/widgets/Palette.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 
 namespace

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "editor/CustomLookAndFeel.h"
-#include "editor/ModulationMatrixComponent.h"
-#include "editor/TabbedADSRComponent.h"
-#include "editor/TabbedFilterComponent.h"
-#include "editor/TabbedLFOComponent.h"
-#include "editor/TabbedOscComponent.h"
-#include "editor/ThumbnailComponent.h"
-#include "editor/WaveformDrawingComponent.h"
+#include "editor/widgets/CustomLookAndFeel.h"
+#include "editor/panels/ModulationMatrixComponent.h"
+#include "editor/panels/TabbedADSRComponent.h"
+#include "editor/panels/TabbedFilterComponent.h"
+#include "editor/panels/TabbedLFOComponent.h"
+#include "editor/panels/TabbedOscComponent.h"
+#include "editor/widgets/ThumbnailComponent.h"
+#include "editor/panels/WaveformDrawingComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "engine/Synth.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/SynthVoice.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "engine/MPENoteStore.h"
 #include "engine/ModulationMatrix.h"
-#include "engine/OscillatorTables.h"
-#include "engine/WavetableLibrary.h"
+#include "engine/waves/OscillatorTables.h"
+#include "engine/waves/WavetableLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "engine/SynthVoice.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/Synth.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/Envelope.h"
-#include "engine/LadderLowPass.h"
-#include "engine/LFO.h"
+#include "engine/dsp/Envelope.h"
+#include "engine/dsp/LadderLowPass.h"
+#include "engine/dsp/LFO.h"
 #include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
-#include "engine/WaveChoiceParameter.h"
-#include "engine/WavetableOscillator.h"
+#include "engine/parameters/WaveChoiceParameter.h"
+#include "engine/dsp/WavetableOscillator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

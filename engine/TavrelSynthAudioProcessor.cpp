@@ -1,7 +1,7 @@
 #include "engine/TavrelSynthAudioProcessor.h"
 
-#include "engine/ParameterLayout.h"
-#include "engine/StateBlock.h"
+#include "engine/parameters/ParameterLayout.h"
+#include "engine/parameters/StateBlock.h"
 
 #include <cmath>
 #include <unordered_set>

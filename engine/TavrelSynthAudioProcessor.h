@@ -3,8 +3,8 @@
 #include "engine/OutputSnapshot.h"
 #include "engine/Synth.h"
 #include "engine/SynthVoice.h"
-#include "engine/WaveformFolder.h"
-#include "engine/WavetableLibrary.h"
+#include "engine/waves/WaveformFolder.h"
+#include "engine/waves/WavetableLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 // Our reader of state text against the framework's XML parser: where both take the
 // same bytes they build the same tree, and the tree written by the framework's writer,
 // as a save writes it, reads back as the same tree.
-#include "engine/StateBlock.h"
-#include "engine/StateXmlReader.h"
+#include "engine/parameters/StateBlock.h"
+#include "engine/parameters/StateXmlReader.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <juce_events/juce_events.h>

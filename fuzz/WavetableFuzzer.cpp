@@ -1,5 +1,5 @@
 // Any file content loads into a complete table set of finite samples or into none.
-#include "engine/WavetableSet.h"
+#include "engine/dsp/WavetableSet.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <juce_events/juce_events.h>

@@ -5,9 +5,9 @@
 // stderr and the exit code is 2. The WAV is written beside its target under a
 // temporary name and renamed into place only once it is complete.
 #include "engine/ReleaseTail.h"
-#include "engine/StateBlock.h"
+#include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "engine/WaveformFolder.h"
+#include "engine/waves/WaveformFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #include "editor/TavrelSynthAudioProcessorEditor.h"
-#include "editor/OscComponent.h"
-#include "editor/Palette.h"
+#include "editor/panels/OscComponent.h"
+#include "editor/widgets/Palette.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/WaveformFixture.h"

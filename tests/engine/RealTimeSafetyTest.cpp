@@ -2,7 +2,7 @@
 // hands over drawn tables, sets route depths and restores states: processBlock
 // must neither allocate nor free.
 #include "support/AllocationCounter.h"
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "support/SynthTestRig.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // MIDI in, audio out: each behaviour measured on the processor's rendered output.
 #include "support/SynthTestRig.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Random play at every rate and block size, with a second thread doing what the
 // editor does: every block is checked, and the audio thread neither allocates nor
 // takes any lock but the synthesiser framework's own.
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/Synth.h"
 #include "engine/SynthVoice.h"
 #include "engine/TavrelSynthAudioProcessor.h"

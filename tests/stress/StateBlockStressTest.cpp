@@ -1,6 +1,6 @@
 // Damaged and hostile state blocks: never a crash, and every parameter either keeps
 // its value or takes a legal one.
-#include "engine/StateBlock.h"
+#include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "tests/stress/ParameterAudit.h"
 #include "tests/stress/StateMutator.h"

@@ -1,9 +1,9 @@
 // Hostile waveform folders: the synthesiser starts, lists what it found, and plays
 // every choice without a crash, a hang, or a sample that is not finite.
-#include "engine/ParameterIds.h"
+#include "engine/parameters/ParameterIds.h"
 #include "engine/Synth.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "engine/WaveChoiceParameter.h"
+#include "engine/parameters/WaveChoiceParameter.h"
 #include "support/HostileWaves.h"
 #include "tests/stress/RandomPlay.h"
 

@@ -1,6 +1,6 @@
-#include "engine/StateBlock.h"
-#include "engine/WavFileReader.h"
-#include "engine/WaveformFolder.h"
+#include "engine/parameters/StateBlock.h"
+#include "engine/waves/WavFileReader.h"
+#include "engine/waves/WaveformFolder.h"
 #include "support/WaveformFixture.h"
 
 #include <juce_dsp/juce_dsp.h>

@@ -1,0 +1,304 @@
+#include "editor/panels/ModulationMatrixComponent.h"
+
+#include "editor/widgets/Palette.h"
+#include "engine/ModulationSource.h"
+#include "engine/TavrelSynthAudioProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::Identifier rowProperty{ "row" };
+
+constexpr int minimumColumnWidth = 30;
+constexpr int controlMargin = 5;
+constexpr int minimumControlHeight = 20; // below this the boxes' texts are cut
+
+// A reused cell component learns the row it now stands in from this property,
+// so its callbacks, bound once, always act on that row.
+int rowOf (const juce::Component& cell) { return (int)cell.getProperties()[rowProperty]; }
+
+bool containsWord (const juce::String& text, const juce::String& word)
+{
+    return juce::StringArray::fromTokens (text, " ", "").contains (word);
+}
+
+template <typename ComponentType>
+ComponentType* reuseOrCreate (juce::Component* existing)
+{
+    if (auto* typed = dynamic_cast<ComponentType*> (existing))
+        return typed;
+
+    delete existing;
+    return nullptr;
+}
+} // namespace
+
+ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
+    : table ({}, this)
+    , audioProcessor (processor)
+    , apvts (state)
+    , matrix (processor.getSynth().modulationMatrix)
+{
+    addAndMakeVisible (table);
+    addColumns();
+    addAndMakeVisible (connectButton);
+
+    for (int key = 0; key < numModulationSources; ++key)
+        sourceNames[key] = modulationSourceLabels[key];
+
+    addAndMakeVisible (sourceSelector);
+    sourceSelector.setText ("Sources", juce::dontSendNotification);
+    buildSourceMenu();
+
+    addAndMakeVisible (targetSelector);
+    targetSelector.setText ("Target", juce::dontSendNotification);
+    buildTargetMenu();
+
+    connectButton.onClick = [this] { addRoute(); };
+
+    // The routes made before this panel existed.
+    table.updateContent();
+}
+
+ModulationMatrixComponent::~ModulationMatrixComponent() = default;
+
+void ModulationMatrixComponent::addColumns()
+{
+    constexpr int columnFlags =
+        juce::TableHeaderComponent::visible | juce::TableHeaderComponent::appearsOnColumnMenu | juce::TableHeaderComponent::sortable;
+    auto& header = table.getHeader();
+    header.addColumn ("Source", ColumnId::source, 40, minimumColumnWidth, -1, columnFlags);
+    header.addColumn ("Target", ColumnId::target, 40, minimumColumnWidth, -1, columnFlags);
+    header.addColumn ("Depth", ColumnId::depth, 40, minimumColumnWidth, -1, columnFlags);
+    header.addColumn ("X", ColumnId::remove, 40, minimumColumnWidth, -1, columnFlags);
+}
+
+void ModulationMatrixComponent::buildSourceMenu()
+{
+    juce::PopupMenu lfos, mpe, envelopes;
+    for (const auto& [key, label] : sourceNames)
+    {
+        auto& menu = key <= toIndex (ModulationSource::lfo4) ? lfos : key <= toIndex (ModulationSource::mpeLift) ? mpe : envelopes;
+        menu.addItem (key + 1, label);
+    }
+
+    auto* root = sourceSelector.getRootMenu();
+    root->addSubMenu ("LFOs", lfos);
+    root->addSubMenu ("MPE", mpe);
+    root->addSubMenu ("Envelopes", envelopes);
+}
+
+void ModulationMatrixComponent::buildTargetMenu()
+{
+    for (auto* parameter : audioProcessor.getSynth().modulationMatrix.getTargets())
+        targetParameters.emplace_back (parameter->getName (1024), parameter->getParameterID());
+
+    std::sort (targetParameters.begin(), targetParameters.end(),
+               [] (const auto& a, const auto& b)
+               {
+                   const int order = a.first.compare (b.first);
+                   return order != 0 ? order < 0 : a.second.compare (b.second) < 0;
+               });
+
+    juce::PopupMenu envelopes, filters, lfos, oscillators;
+    for (size_t i = 0; i < targetParameters.size(); ++i)
+    {
+        const auto& name = targetParameters[i].first;
+        const int itemId = (int)i + 1;
+        if (containsWord (name, "LFO"))
+            lfos.addItem (itemId, name);
+        if (containsWord (name, "Filter"))
+            filters.addItem (itemId, name);
+        if (containsWord (name, "Envelope"))
+            envelopes.addItem (itemId, name);
+        if (containsWord (name, "Oscillator"))
+            oscillators.addItem (itemId, name);
+    }
+
+    auto* root = targetSelector.getRootMenu();
+    root->addSubMenu ("Envelopes", envelopes);
+    root->addSubMenu ("Filters", filters);
+    root->addSubMenu ("LFOs", lfos);
+    root->addSubMenu ("Oscillators", oscillators);
+}
+
+int ModulationMatrixComponent::getNumRows() { return (int)matrix.getRoutes().size(); }
+
+void ModulationMatrixComponent::addRoute()
+{
+    // Item IDs are the source value + 1 and the target's position + 1.
+    const int s = sourceSelector.getSelectedId() - 1;
+    const int t = targetSelector.getSelectedId() - 1;
+    if (!juce::isPositiveAndBelow (s, numModulationSources) || !juce::isPositiveAndBelow (t, (int)targetParameters.size()))
+        return;
+
+    // A route listed already is refused by the matrix.
+    if (!matrix.addRoute (apvts.getParameter (targetParameters[(size_t)t].second), (ModulationSource)s))
+        return;
+
+    table.updateContent();
+    layoutColumns();
+}
+
+void ModulationMatrixComponent::setRouteDepth (int row, double depthPercent)
+{
+    if (!juce::isPositiveAndBelow (row, getNumRows()))
+        return;
+
+    const auto route = matrix.getRoutes()[(size_t)row];
+    matrix.setDepth (route.target, route.source, (float)(depthPercent / 100.0));
+}
+
+void ModulationMatrixComponent::removeRoute (int row)
+{
+    if (!juce::isPositiveAndBelow (row, getNumRows()))
+        return;
+
+    matrix.removeRoute (row);
+
+    // This may delete the very button whose click is being handled; nothing of it is used after.
+    table.updateContent();
+    layoutColumns();
+}
+
+juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
+{
+    if (!juce::isPositiveAndBelow (row, getNumRows()))
+    {
+        delete existing;
+        return nullptr;
+    }
+
+    switch (columnId)
+    {
+        case ColumnId::source:
+        case ColumnId::target:
+            return updateLabel (row, columnId, existing);
+        case ColumnId::depth:
+            return updateDepthSlider (row, existing);
+        case ColumnId::remove:
+            return updateRemoveButton (row, existing);
+        default:
+            break;
+    }
+
+    delete existing;
+    return nullptr;
+}
+
+juce::Component* ModulationMatrixComponent::updateLabel (int row, int columnId, juce::Component* existing)
+{
+    auto* label = reuseOrCreate<juce::Label> (existing);
+    if (label == nullptr)
+        label = new juce::Label();
+
+    const auto& route = matrix.getRoutes()[(size_t)row];
+    label->setText (columnId == ColumnId::source ? sourceNames[toIndex (route.source)] : route.target->getName (1024),
+                    juce::dontSendNotification);
+    return label;
+}
+
+juce::Component* ModulationMatrixComponent::updateDepthSlider (int row, juce::Component* existing)
+{
+    auto* slider = reuseOrCreate<juce::Slider> (existing);
+    if (slider == nullptr)
+    {
+        slider = new juce::Slider();
+        slider->setRange (-100.0, 100.0, 0.0);
+        slider->setDoubleClickReturnValue (true, 0.0);
+        slider->setTextValueSuffix ("%");
+        slider->setNumDecimalPlacesToDisplay (2);
+        slider->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 40);
+        slider->onValueChange = [this, slider] { setRouteDepth (rowOf (*slider), slider->getValue()); };
+    }
+
+    slider->getProperties().set (rowProperty, row);
+    const auto& route = matrix.getRoutes()[(size_t)row];
+    slider->setValue ((double)matrix.getDepth (route.target, route.source) * 100.0, juce::dontSendNotification);
+    return slider;
+}
+
+juce::Component* ModulationMatrixComponent::updateRemoveButton (int row, juce::Component* existing)
+{
+    auto* button = reuseOrCreate<juce::TextButton> (existing);
+    if (button == nullptr)
+    {
+        button = new juce::TextButton ("X");
+        // removeRoute is the handler's only statement: the button may be gone when it returns.
+        button->onClick = [this, button] { removeRoute (rowOf (*button)); };
+    }
+
+    button->getProperties().set (rowProperty, row);
+    return button;
+}
+
+void ModulationMatrixComponent::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
+{
+    if (rowIsSelected)
+    {
+        g.fillAll (juce::Colours::lightblue);
+        return;
+    }
+
+    if (rowNumber % 2 == 1)
+    {
+        const auto background = getLookAndFeel().findColour (juce::ListBox::backgroundColourId);
+        g.fillAll (background.interpolatedWith (getLookAndFeel().findColour (juce::ListBox::textColourId), 0.03f));
+    }
+}
+
+void ModulationMatrixComponent::paintCell (juce::Graphics& g, int, int, int width, int height, bool)
+{
+    g.setColour (getLookAndFeel().findColour (juce::ListBox::backgroundColourId));
+    g.fillRect (width - 1, 0, 1, height);
+}
+
+void ModulationMatrixComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (Palette::panelBackground);
+    drawSectionFrame (g, getLocalBounds(), "Mod Matrix");
+    g.setColour (Palette::outline);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void ModulationMatrixComponent::resized()
+{
+    auto inner = getLocalBounds().withTrimmedLeft (15).withTrimmedRight (15).withTrimmedTop (20).withTrimmedBottom (20);
+    const int a = inner.getWidth();
+
+    // In a low panel the control row keeps its readable height and the table gives way.
+    const int controlRowSpace = minimumControlHeight + 2 * controlMargin;
+    const int tableHeight = juce::jmax (0, juce::jmin ((int)(inner.getHeight() * 0.85), inner.getHeight() - controlRowSpace));
+    table.setBounds (inner.removeFromTop (tableHeight));
+    layoutColumns();
+
+    auto controls = inner.reduced (controlMargin);
+    const int third = (int)((float)a / 3.0f);
+    sourceSelector.setBounds (controls.removeFromLeft (third).reduced (controlMargin, 0));
+    targetSelector.setBounds (controls.removeFromLeft (third).reduced (controlMargin, 0));
+    connectButton.setBounds (controls.reduced (controlMargin, 0));
+}
+
+void ModulationMatrixComponent::layoutColumns()
+{
+    const float x = (float)table.getWidth() * 0.0625f;
+    auto& header = table.getHeader();
+    header.setColumnWidth (ColumnId::source, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::target, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
+    header.setColumnWidth (ColumnId::remove, juce::jmax (minimumColumnWidth, (int)x));
+
+    // "Depth" takes what the others leave of the width the rows can use, which a vertical
+    // scrollbar narrows, so the columns fill it and no horizontal scrollbar shows. The
+    // content width is set at once rather than on the header's next asynchronous update;
+    // that can change the scrollbars, so repeat until the usable width holds still.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const int usable = table.getVisibleContentWidth();
+        const int depthWidth = header.isColumnVisible (ColumnId::depth) ? header.getColumnWidth (ColumnId::depth) : 0;
+        header.setColumnWidth (ColumnId::depth, juce::jmax (minimumColumnWidth, usable - (header.getTotalWidth() - depthWidth)));
+        table.setMinimumContentWidth (header.getTotalWidth());
+        if (table.getVisibleContentWidth() == usable)
+            break;
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "editor/widgets/ComponentUtils.h"
+#include "editor/widgets/CustomLookAndFeel.h"
+#include "editor/widgets/LabeledSlider.h"
+#include "editor/panels/OscillatorParameterIDs.h"
+#include "editor/widgets/ThumbnailComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class TavrelSynthAudioProcessor;
+
+// One oscillator's panel: its wave menu and display ("Wave"), gain, pan and tuning
+// ("Mix") and unison knobs ("Unison"). A 33 ms timer shows the sounding voice's
+// modulated fine tune and pan on their knobs and keeps the wave display current.
+class OscComponent : public juce::Component,
+                     private juce::Timer,
+                     private juce::AudioProcessorValueTreeState::Listener,
+                     public ComponentUtils
+{
+public:
+    OscComponent (TavrelSynthAudioProcessor* processor, juce::AudioProcessorValueTreeState& apvts, OscillatorParameterIDs ids);
+    ~OscComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void requestWaveReload() noexcept { waveNeedsReload = true; }
+    bool isWaveReloadPending() const noexcept { return waveNeedsReload; }
+
+    // The menu name of a path: the text after the last separator, up to its last dot.
+    static juce::String menuNameOf (const juce::String& fullPath);
+
+    // One tick of the 33 ms timer, public so that a display can be brought up to date at once.
+    void refresh() { timerCallback(); }
+
+    juce::ComboBox& getWaveSelector() noexcept { return waveSelector; }
+    ThumbnailComponent& getWaveThumbnail() noexcept { return waveThumbnail; }
+    const std::vector<juce::String>& getWavePaths() const noexcept { return wavePaths; }
+    LabeledSlider& getKnob (const juce::String& name);
+
+private:
+    void timerCallback() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void attachKnob (LabeledSlider& knob, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                     const juce::String& parameterID, const juce::String& tooltip);
+    void buildWaveMenu();
+    bool isCustomChosen() const;
+    void showModulation();
+    void reloadWave();
+    void showCustomTable();
+
+    CustomLookAndFeel customLookAndFeel;
+    TavrelSynthAudioProcessor* audioProcessor;
+    juce::AudioProcessorValueTreeState& apvts;
+    OscillatorParameterIDs ids;
+    std::atomic<bool> waveNeedsReload{ false };
+    std::vector<juce::String> wavePaths;
+    juce::Rectangle<int> waveFrame, unisonFrame, mixFrame;
+    juce::RangedAudioParameter* typeParameter = nullptr;
+    int oscillatorIndex = 0;
+
+    juce::ComboBox waveSelector;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;
+    LabeledSlider fineSlider{ "Fine" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> fineAttachment;
+    LabeledSlider semiSlider{ "Semi" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> semiAttachment;
+    LabeledSlider gainSlider{ "Gain" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gainAttachment;
+    LabeledSlider panSlider{ "Pan" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> panAttachment;
+    LabeledSlider voicesSlider{ "Voices" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> voicesAttachment;
+    LabeledSlider detuneSlider{ "Detune" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> detuneAttachment;
+    LabeledSlider spreadSlider{ "Spread" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> spreadAttachment;
+    ThumbnailComponent waveThumbnail;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscComponent)
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "editor/panels/LFOComponent.h"
+#include "editor/widgets/TabbedPanel.h"
+
+#include <array>
+
+// The LFO panel: four tabs, each LFO in its own hue.
+class TabbedLFOComponent : public TabbedPanel
+{
+public:
+    TabbedLFOComponent (juce::AudioProcessorValueTreeState& apvts, TavrelSynthAudioProcessor* processor, double sampleRate,
+                        std::array<LFOParameterIDs, 4> ids);
+
+    LFOComponent* getLFO (int index) const { return getContent<LFOComponent> (index); }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabbedLFOComponent)
+};

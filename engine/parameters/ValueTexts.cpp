@@ -1,0 +1,85 @@
+#include "engine/parameters/ValueTexts.h"
+
+#include <cmath>
+
+namespace ValueTexts
+{
+namespace
+{
+juce::String plain (float value) { return juce::String (value); }
+juce::String twoDecimals (float value) { return juce::String (value, 2); }
+float leadingNumber (const juce::String& text) { return text.getFloatValue(); }
+
+// What follows the leading number, blanks removed and in lower case: "1.50 kHz" gives "khz".
+juce::String unitAfterNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    p.incrementToEndOfWhitespace();
+    const auto skipDigits = [&p] { while (p.isDigit()) ++p; };
+    if (*p == '+' || *p == '-')
+        ++p;
+    skipDigits();
+    if (*p == '.')
+    {
+        ++p;
+        skipDigits();
+    }
+    if (*p == 'e' || *p == 'E')
+    {
+        auto exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (exponent.isDigit())
+        {
+            p = exponent;
+            skipDigits();
+        }
+    }
+    return juce::String (p).removeCharacters (" \t\r\n").toLowerCase();
+}
+} // namespace
+
+juce::String timeToText (float seconds, int)
+{
+    if ((double) seconds <= 0.9)
+        return plain (seconds * 1000.0f) + " ms ";
+    return twoDecimals (seconds) + " s ";
+}
+
+// A bare number is milliseconds; "s" (as the longer times are shown) is seconds.
+float textToTime (const juce::String& text)
+{
+    const float number = leadingNumber (text);
+    return unitAfterNumber (text) == "s" ? number : number / 1000.0f;
+}
+
+juce::String sustainToText (float level, int) { return plain (level * 100.0f) + " % "; }
+
+juce::String depthToText (float depth, int) { return plain (depth * 100.0f) + "%"; }
+
+float textToPercent (const juce::String& text) { return leadingNumber (text) / 100.0f; }
+
+juce::String phaseToText (float radians, int)
+{
+    // Rounded, not cut: a whole degree typed in lands a hair below it once the value
+    // snaps to its 0.001 rad steps, and would then show one degree less.
+    const float degrees = radians * 360.0f / twoPi;
+    return plain (std::round (degrees)) + degreeSign;
+}
+
+float textToPhase (const juce::String& text) { return leadingNumber (text) * twoPi / 360.0f; }
+
+juce::String frequencyToText (float hertz, int)
+{
+    if (hertz <= 999.0f)
+        return twoDecimals (hertz) + " Hz";
+    return twoDecimals (hertz / 1000.0f) + " kHz";
+}
+
+// A bare number is hertz; "kHz" (as the higher cutoffs are shown) is kilohertz.
+float textToFrequency (const juce::String& text)
+{
+    const float number = leadingNumber (text);
+    return unitAfterNumber (text) == "khz" ? number * 1000.0f : number;
+}
+} // namespace ValueTexts

@@ -1,0 +1,295 @@
+#include "engine/waves/WavetableLibrary.h"
+#include "engine/dsp/WavetableSet.h"
+#include "tests/support/OscillatorTestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace OscillatorTestSignals;
+
+namespace
+{
+std::shared_ptr<const WavetableSet> setOf (const std::vector<float>& wave)
+{
+    return WavetableSet::fromSamples (wave.data(), (int) wave.size());
+}
+
+// A RIFF/WAVE file put together byte by byte, so that any field can lie.
+struct WavBytes
+{
+    int formatTag = 1, channels = 1, bitsPerSample = 16;
+    juce::MemoryBlock samples;
+    juce::int64 declaredDataSize = -1; // -1: the true size
+
+    juce::MemoryBlock build() const
+    {
+        juce::MemoryOutputStream out;
+        const auto dataSize = declaredDataSize < 0 ? (juce::int64) samples.getSize() : declaredDataSize;
+        const int blockAlign = channels * bitsPerSample / 8;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + dataSize));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort ((short) formatTag);
+        out.writeShort ((short) channels);
+        out.writeInt (44100);
+        out.writeInt (44100 * blockAlign);
+        out.writeShort ((short) blockAlign);
+        out.writeShort ((short) bitsPerSample);
+        out.write ("data", 4);
+        out.writeInt ((int) dataSize);
+        out.write (samples.getData(), samples.getSize());
+        return out.getMemoryBlock();
+    }
+};
+
+juce::MemoryBlock floatSamples (const std::vector<float>& values)
+{
+    return { values.data(), values.size() * sizeof (float) };
+}
+
+WavBytes floatWav (const std::vector<float>& values, int channels = 1)
+{
+    WavBytes wav;
+    wav.formatTag = 3;
+    wav.bitsPerSample = 32;
+    wav.channels = channels;
+    wav.samples = floatSamples (values);
+    return wav;
+}
+
+struct FixtureFolder
+{
+    juce::TemporaryFile folder;
+
+    FixtureFolder() { folder.getFile().createDirectory(); }
+    ~FixtureFolder() { folder.getFile().deleteRecursively(); }
+
+    juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        const auto file = folder.getFile().getChildFile (name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+};
+} // namespace
+
+TEST (WavetableSet, SawBandsKeepExactlyTheHarmonicsBelowTheirLimit)
+{
+    const auto saw = sawWave();
+    const auto set = setOf (saw);
+    ASSERT_NE (set, nullptr);
+
+    for (int band = 0; band < WavetableSet::numBands; ++band)
+    {
+        SCOPED_TRACE ("band " + std::to_string (band));
+        const float* table = set->getBand (band);
+        const int limit = WavetableSet::harmonicLimits[(size_t) band];
+
+        EXPECT_NEAR (std::abs (harmonic (table, 0)), 0.0, 1e-6);
+        for (int h = 1; h < tableSize / 2; ++h)
+        {
+            const auto kept = harmonic (table, h);
+            if (h < limit)
+                ASSERT_NEAR (std::abs (kept - harmonic (saw.data(), h)), 0.0, 1e-5) << "harmonic " << h;
+            else
+                ASSERT_LT (std::abs (kept), 1e-5) << "harmonic " << h;
+        }
+    }
+}
+
+TEST (WavetableSet, SineWithOffsetComesBackAsTheSineInEveryBand)
+{
+    const auto set = setOf (sineWave (0.5f));
+    ASSERT_NE (set, nullptr);
+    const auto sine = sineWave();
+
+    for (int band = 0; band < WavetableSet::numBands; ++band)
+    {
+        const float* table = set->getBand (band);
+        for (int i = 0; i < tableSize; ++i)
+            ASSERT_NEAR (table[i], sine[(size_t) i], 1e-5) << "band " << band << " sample " << i;
+        EXPECT_EQ (table[tableSize], table[0]) << "guard sample of band " << band;
+    }
+    EXPECT_EQ (set->getBand (-1), nullptr);
+    EXPECT_EQ (set->getBand (WavetableSet::numBands), nullptr);
+}
+
+TEST (WavetableSet, NonFiniteWavesAreRejected)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), inf, -inf })
+    {
+        auto wave = sineWave();
+        wave[100] = bad;
+        EXPECT_EQ (setOf (wave), nullptr) << bad;
+    }
+
+    // Finite, but so large that the transform overflows: still no NaN may come out.
+    std::vector<float> huge (tableSize, std::numeric_limits<float>::max());
+    huge[0] = -std::numeric_limits<float>::max();
+    if (const auto set = setOf (huge))
+        for (int band = 0; band < WavetableSet::numBands; ++band)
+            for (int i = 0; i <= tableSize; ++i)
+                ASSERT_TRUE (std::isfinite (set->getBand (band)[i]));
+
+    const auto empty = WavetableSet::fromSamples (nullptr, 0);
+    ASSERT_NE (empty, nullptr);
+    for (int i = 0; i < tableSize; ++i)
+        ASSERT_EQ (empty->getBand (0)[i], 0.0f);
+}
+
+TEST (WavetableSet, BandChoiceFollowsTheRangesAndNeverReachesHalfTheSampleRate)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float frequency;
+        double sampleRate;
+        int band;
+    };
+    const Case cases[] {
+        // The ranges themselves, where the rate leaves them alone.
+        { 55.0f, 96000.0, 0 }, { 79.99f, 96000.0, 0 }, { 80.0f, 96000.0, 1 }, { 440.0f, 96000.0, 3 },
+        { 1279.0f, 96000.0, 4 }, { 5120.0f, 96000.0, 7 }, { 10239.0f, 96000.0, 7 },
+        { 10240.0f, 96000.0, 7 }, { 20000.0f, 96000.0, 7 },
+        // 44.1 kHz: 367 harmonics fit only below 60.08 Hz, 22 only below 1002 Hz.
+        { 60.0f, 44100.0, 0 }, { 61.0f, 44100.0, 1 }, { 79.0f, 44100.0, 1 }, { 150.0f, 44100.0, 2 },
+        { 440.0f, 44100.0, 3 }, { 1000.0f, 44100.0, 4 }, { 1279.0f, 44100.0, 5 },
+        { 22049.0f, 44100.0, 7 }, { 22050.0f, 44100.0, -1 },
+        // 48 kHz, including a highest harmonic landing exactly on half the rate.
+        { 65.0f, 48000.0, 0 }, { 66.0f, 48000.0, 1 }, { 2399.0f, 48000.0, 5 }, { 2400.0f, 48000.0, 6 },
+        // Nothing sensible to play.
+        { nan, 44100.0, -1 }, { inf, 44100.0, -1 }, { 440.0f, 0.0, -1 }, { 440.0f, (double) nan, -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (WavetableSet::chooseBand (c.frequency, c.sampleRate), c.band)
+            << c.frequency << " Hz at " << c.sampleRate << " Hz";
+
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int note = 0; note < 136; ++note)
+        {
+            const auto f = (float) noteFrequency (note);
+            const int band = WavetableSet::chooseBand (f, rate);
+            if (band >= 0)
+                EXPECT_LT ((WavetableSet::harmonicLimits[(size_t) band] - 1) * (double) f, rate / 2) << note;
+            else
+                EXPECT_GE (f, rate / 2) << note; // only silent when not even a sine fits
+        }
+}
+
+TEST (WavetableSet, FilesContributeTheirFirstChannelPaddedOrCut)
+{
+    FixtureFolder fixture;
+    std::vector<float> longWave (4096);
+    for (size_t i = 0; i < longWave.size(); ++i)
+        longWave[i] = (float) std::sin (0.01 * (double) i);
+    const std::vector<float> shortWave (longWave.begin(), longWave.begin() + 600);
+
+    std::vector<float> stereo; // left: the long wave, right: its negation
+    for (float s : longWave)
+        stereo.insert (stereo.end(), { s, -s });
+
+    struct Case
+    {
+        const char* name;
+        WavBytes wav;
+        std::vector<float> expectedStart;
+    };
+    const Case cases[] {
+        { "short.wav", floatWav (shortWave), shortWave },
+        { "long.wav", floatWav (longWave), longWave },
+        { "stereo.wav", floatWav (stereo, 2), longWave },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto fromFile = WavetableSet::fromFile (fixture.write (c.name, c.wav.build()));
+        const auto expected = WavetableSet::fromSamples (c.expectedStart.data(), (int) c.expectedStart.size());
+        ASSERT_NE (fromFile, nullptr);
+        for (int band = 0; band < WavetableSet::numBands; ++band)
+            for (int i = 0; i < tableSize; ++i)
+                ASSERT_FLOAT_EQ (fromFile->getBand (band)[i], expected->getBand (band)[i]);
+    }
+}
+
+TEST (WavetableLibrary, MalformedFilesNeitherCrashNorPlayNaN)
+{
+    FixtureFolder fixture;
+    const auto good = floatWav (sineWave());
+
+    auto nanWav = good;
+    static_cast<float*> (nanWav.samples.getData())[10] = std::numeric_limits<float>::quiet_NaN();
+    auto hugeSize = good;
+    hugeSize.declaredDataSize = 0x7ffffff0;
+    auto noData = good;
+    noData.samples.reset();
+    auto oneSample = good;
+    oneSample.samples = floatSamples ({ 0.5f });
+    auto noChannels = good;
+    noChannels.channels = 0;
+    auto oddBits = good;
+    oddBits.formatTag = 1;
+    oddBits.bitsPerSample = 7;
+    const auto whole = good.build();
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool loads;
+    };
+    const Case cases[] {
+        { "good.wav", whole, true },
+        { "truncated_header.wav", juce::MemoryBlock (whole.getData(), 30), false },
+        { "truncated_data.wav", juce::MemoryBlock (whole.getData(), whole.getSize() / 2), true },
+        { "empty.wav", {}, false },
+        { "not_riff.wav", juce::MemoryBlock ("not a wave file at all", 22), false },
+        { "nan.wav", nanWav.build(), false },
+        { "huge_size.wav", hugeSize.build(), true },
+        { "zero_length_data.wav", noData.build(), true },
+        { "one_sample.wav", oneSample.build(), true },
+        { "no_channels.wav", noChannels.build(), false },
+        { "seven_bits.wav", oddBits.build(), false },
+    };
+
+    std::vector<WaveformFile> waves;
+    for (const auto& c : cases)
+        waves.push_back ({ fixture.write (c.name, c.bytes), "Fixture", c.name });
+    const auto directory = fixture.folder.getFile().getChildFile ("x.wav");
+    directory.createDirectory();
+    waves.push_back ({ directory, "Fixture", "x" });
+    waves.push_back ({ fixture.folder.getFile().getChildFile ("missing.wav"), "Fixture", "missing" });
+
+    const WavetableLibrary library (waves);
+    ASSERT_EQ (library.getNumWaves(), (int) waves.size());
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].name);
+        const auto* set = library.getSet ((int) i);
+        if (! cases[i].loads)
+        {
+            EXPECT_EQ (set, nullptr);
+            continue;
+        }
+        ASSERT_NE (set, nullptr);
+        for (int band = 0; band < WavetableSet::numBands; ++band)
+            for (int s = 0; s <= tableSize; ++s)
+                ASSERT_TRUE (std::isfinite (set->getBand (band)[s]));
+    }
+
+    EXPECT_EQ (library.getSet ((int) std::size (cases)), nullptr);     // the directory
+    EXPECT_EQ (library.getSet ((int) std::size (cases) + 1), nullptr); // the missing file
+    EXPECT_EQ (library.getSet (-1), nullptr);
+    EXPECT_EQ (library.getSet (library.getNumWaves()), nullptr);
+
+    // One sample of 0.5 is a short pulse: padded with zeros, not repeated.
+    const auto* pulse = library.getSet (8);
+    ASSERT_NE (pulse, nullptr);
+    EXPECT_NEAR (std::abs (harmonic (pulse->getBand (0), 1)), 1.0 / tableSize, 1e-6);
+}
