@@ -1,5 +1,6 @@
 #include "editor/panels/LFOComponent.h"
 
+#include "editor/widgets/CurveFill.h"
 #include "editor/widgets/Palette.h"
 
 #include <cmath>
@@ -12,6 +13,13 @@ int currentChoiceIndex (juce::RangedAudioParameter* parameter)
         return 0;
     const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValue());
     return (int)parameter->convertFrom0to1 (normalised);
+}
+
+// 2 px in at the sides and 5 px at the top and bottom of the preview's box.
+juce::Rectangle<float> previewInnerArea (juce::Rectangle<int> area)
+{
+    return { (float)(area.getX() + 2), (float)(area.getY() + 5), (float)juce::jmax (0, area.getWidth() - 4),
+             (float)juce::jmax (0, area.getHeight() - 10) };
 }
 } // namespace
 
@@ -155,11 +163,12 @@ float LFOComponent::previewValue (int wave, float phase, juce::Random& random)
 
 juce::Path LFOComponent::buildPreviewPath (juce::Rectangle<int> area, int wave, float depth)
 {
-    const auto left = (float)(area.getX() + 2);
-    const auto top = (float)(area.getY() + 5);
-    const auto n = juce::jmax (0, area.getWidth() - 4);
-    const auto right = left + (float)n;
-    const auto bottom = top + (float)juce::jmax (0, area.getHeight() - 10);
+    const auto inner = previewInnerArea (area);
+    const auto left = inner.getX();
+    const auto top = inner.getY();
+    const auto n = (int)inner.getWidth();
+    const auto right = inner.getRight();
+    const auto bottom = inner.getBottom();
     auto yOf = [=] (float v) { return bottom + (v * depth + 1.0f) / 2.0f * (top - bottom); };
 
     juce::Path path;
@@ -193,18 +202,8 @@ void LFOComponent::drawWavePreview (juce::Graphics& g, juce::Rectangle<int> area
     g.setColour (Palette::sliderBackground);
     g.strokePath (path, { 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
 
-    const auto left = (float)(area.getX() + 2);
-    const auto right = left + (float)(area.getWidth() - 4);
-    const auto top = (float)(area.getY() + 5);
-    const auto bottom = top + (float)juce::jmax (0, area.getHeight() - 10);
-    path.lineTo (right, (float)area.getBottom());
-    path.lineTo (left, (float)area.getBottom());
-    path.closeSubPath();
-
-    const auto violet = juce::Colours::blueviolet;
-    g.setGradientFill (juce::ColourGradient (violet.withAlpha ((juce::uint8)128), 0.0f, top,
-                                             violet.withAlpha ((juce::uint8)1).withRotatedHue (0.2f), 0.0f, bottom, false));
-    g.fillPath (path);
+    // The fill reaches down to the box's bottom edge, 5 px below the curve's area.
+    CurveFill::fillDownTo (g, std::move (path), previewInnerArea (area), (float)area.getBottom());
 }
 
 void LFOComponent::paint (juce::Graphics& g)
