@@ -2,7 +2,9 @@
 
 #include "editor/widgets/CurveFill.h"
 #include "editor/widgets/Palette.h"
+#include "engine/dsp/LFO.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -14,6 +16,11 @@ int currentChoiceIndex (juce::RangedAudioParameter* parameter)
     const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValue());
     return (int)parameter->convertFrom0to1 (normalised);
 }
+
+// The voices run the square at this pulse width, so the preview switches it there too.
+constexpr float voicePulseWidth = 0.5f;
+
+float engineShape (int wave, float phase) { return LFO::shapeAt (wave, phase, voicePulseWidth, 0.0f); }
 
 // 2 px in at the sides and 5 px at the top and bottom of the preview's box.
 juce::Rectangle<float> previewInnerArea (juce::Rectangle<int> area)
@@ -132,33 +139,25 @@ void LFOComponent::useTimeText()
 }
 
 //==============================================================================
-float LFOComponent::previewSine (float p) { return std::sin (juce::MathConstants<float>::twoPi * p); }
-float LFOComponent::previewTriangle (float p) { return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; }
-float LFOComponent::previewSawUp (float p) { return 2.0f * p - 1.0f; }
-float LFOComponent::previewSawDown (float p) { return 2.0f * (1.0f - p) - 1.0f; }
-float LFOComponent::previewSquare (float p) { return p < 0.5f ? 1.0f : -1.0f; }
+// One function per shape, by the names the panel's design gives them; each is the engine's
+// own shape. Only the random one differs: fresh noise per column, where the engine holds
+// one value per cycle, so that the preview reads as random.
+float LFOComponent::previewSine (float p) { return engineShape (LFO::sine, p); }
+float LFOComponent::previewTriangle (float p) { return engineShape (LFO::triangle, p); }
+float LFOComponent::previewSawUp (float p) { return engineShape (LFO::sawUp, p); }
+float LFOComponent::previewSawDown (float p) { return engineShape (LFO::sawDown, p); }
+float LFOComponent::previewSquare (float p) { return engineShape (LFO::square, p); }
 float LFOComponent::previewRandom (juce::Random& random) { return 2.0f * random.nextFloat() - 1.0f; }
 
 // Unknown wave indices draw a flat line.
 float LFOComponent::previewValue (int wave, float phase, juce::Random& random)
 {
-    switch (wave)
-    {
-        case 0:
-            return previewSine (phase);
-        case 1:
-            return previewTriangle (phase);
-        case 2:
-            return previewSawUp (phase);
-        case 3:
-            return previewSawDown (phase);
-        case 4:
-            return previewSquare (phase);
-        case 5:
-            return previewRandom (random);
-        default:
-            return 0.0f;
-    }
+    if (wave == LFO::random)
+        return previewRandom (random);
+
+    // In the order of LFO::Waveform, which is the order of the wave choices.
+    const std::array<float (*) (float), 5> shapes{ previewSine, previewTriangle, previewSawUp, previewSawDown, previewSquare };
+    return juce::isPositiveAndBelow (wave, (int)shapes.size()) ? shapes[(size_t)wave](phase) : 0.0f;
 }
 
 juce::Path LFOComponent::buildPreviewPath (juce::Rectangle<int> area, int wave, float depth)
