@@ -120,20 +120,15 @@ double LFOComponent::hertzFromTimeText (const juce::String& text, double current
     return std::isfinite (hertz) && seconds > 0.0 ? (double)(float)hertz : currentHertz;
 }
 
-void LFOComponent::useHertzText()
-{
-    auto& s = frequencySlider.slider;
-    s.textFromValueFunction = [] (double v) { return hertzText (v); };
-    s.valueFromTextFunction = [&s] (const juce::String& text) { return hertzFromText (text, s.getValue()); };
-    s.updateText();
-    repaint();
-}
+void LFOComponent::useHertzText() { useFrequencyText (hertzText, hertzFromText); }
 
-void LFOComponent::useTimeText()
+void LFOComponent::useTimeText() { useFrequencyText (timeText, hertzFromTimeText); }
+
+void LFOComponent::useFrequencyText (TextFromHertz toText, HertzFromText fromText)
 {
     auto& s = frequencySlider.slider;
-    s.textFromValueFunction = [] (double v) { return timeText (v); };
-    s.valueFromTextFunction = [&s] (const juce::String& text) { return hertzFromTimeText (text, s.getValue()); };
+    s.textFromValueFunction = toText;
+    s.valueFromTextFunction = [&s, fromText] (const juce::String& text) { return fromText (text, s.getValue()); };
     s.updateText();
     repaint();
 }
