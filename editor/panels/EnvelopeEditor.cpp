@@ -1,5 +1,7 @@
 #include "editor/panels/EnvelopeEditor.h"
 
+#include "editor/widgets/CurveFill.h"
+
 #include <cmath>
 
 namespace
@@ -178,9 +180,5 @@ void EnvelopeEditor::paint (juce::Graphics& g)
     g.strokePath (curve, juce::PathStrokeType (1.5f));
 
     curve.closeSubPath();
-    const auto violet = juce::Colours::blueviolet;
-    g.setGradientFill (juce::ColourGradient (violet.withAlpha ((juce::uint8)0x80), 0.0f, (float)margin,
-                                             violet.withAlpha ((juce::uint8)1).withRotatedHue (0.2f), 0.0f, (float)(geometry.h + margin),
-                                             false));
-    g.fillPath (curve);
+    CurveFill::fillOutline (g, curve, (float)margin, (float)(geometry.h + margin));
 }

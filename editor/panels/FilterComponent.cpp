@@ -1,6 +1,7 @@
 #include "editor/panels/FilterComponent.h"
 
 #include "editor/widgets/ComponentUtils.h"
+#include "editor/widgets/CurveFill.h"
 #include "editor/widgets/Palette.h"
 #include "engine/parameters/ParameterIds.h"
 
@@ -94,14 +95,7 @@ void FilterComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<int>
     g.setColour (Palette::highlight);
     g.strokePath (curve, juce::PathStrokeType (2.0f));
 
-    curve.lineTo (x + w, bottom);
-    curve.lineTo (x, bottom);
-    curve.closeSubPath();
-
-    const auto violet = juce::Colours::blueviolet;
-    g.setGradientFill (juce::ColourGradient (violet.withAlpha ((juce::uint8)0x80), 0.0f, top,
-                                             violet.withAlpha ((juce::uint8)1).withRotatedHue (0.2f), 0.0f, bottom, false));
-    g.fillPath (curve);
+    CurveFill::fillDownTo (g, std::move (curve), area.toFloat(), bottom);
 
     g.setColour (juce::Colours::black);
     g.drawRect (area.toFloat(), 2.5f);
@@ -109,17 +103,11 @@ void FilterComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<int>
 
 void FilterComponent::drawFilledSectionFrame (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title)
 {
-    const auto path = ComponentUtils::framePath (bounds, title);
-
     g.setColour (juce::Colours::yellowgreen);
-    g.fillPath (path);
+    g.fillPath (ComponentUtils::framePath (bounds, title));
 
-    g.setColour (Palette::outline.withAlpha ((juce::uint8)0xbf));
-    g.drawText (title, ComponentUtils::titleBox (bounds, title), juce::Justification::centred, true);
-    g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-
-    g.setColour (Palette::outline.withAlpha ((juce::uint8)0x20));
-    g.strokePath (path, juce::PathStrokeType (6.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    // Fainter lines than the other panels' frames, over the fill.
+    ComponentUtils::drawFrameLines (g, bounds, title, 0xbf, 0x20);
 }
 
 juce::Rectangle<int> FilterComponent::getPlotArea() const

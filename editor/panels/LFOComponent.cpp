@@ -1,7 +1,10 @@
 #include "editor/panels/LFOComponent.h"
 
+#include "editor/widgets/CurveFill.h"
 #include "editor/widgets/Palette.h"
+#include "engine/dsp/LFO.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -12,6 +15,18 @@ int currentChoiceIndex (juce::RangedAudioParameter* parameter)
         return 0;
     const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValue());
     return (int)parameter->convertFrom0to1 (normalised);
+}
+
+// The voices run the square at this pulse width, so the preview switches it there too.
+constexpr float voicePulseWidth = 0.5f;
+
+float engineShape (int wave, float phase) { return LFO::shapeAt (wave, phase, voicePulseWidth, 0.0f); }
+
+// 2 px in at the sides and 5 px at the top and bottom of the preview's box.
+juce::Rectangle<float> previewInnerArea (juce::Rectangle<int> area)
+{
+    return { (float)(area.getX() + 2), (float)(area.getY() + 5), (float)juce::jmax (0, area.getWidth() - 4),
+             (float)juce::jmax (0, area.getHeight() - 10) };
 }
 } // namespace
 
@@ -105,61 +120,49 @@ double LFOComponent::hertzFromTimeText (const juce::String& text, double current
     return std::isfinite (hertz) && seconds > 0.0 ? (double)(float)hertz : currentHertz;
 }
 
-void LFOComponent::useHertzText()
-{
-    auto& s = frequencySlider.slider;
-    s.textFromValueFunction = [] (double v) { return hertzText (v); };
-    s.valueFromTextFunction = [&s] (const juce::String& text) { return hertzFromText (text, s.getValue()); };
-    s.updateText();
-    repaint();
-}
+void LFOComponent::useHertzText() { useFrequencyText (hertzText, hertzFromText); }
 
-void LFOComponent::useTimeText()
+void LFOComponent::useTimeText() { useFrequencyText (timeText, hertzFromTimeText); }
+
+void LFOComponent::useFrequencyText (TextFromHertz toText, HertzFromText fromText)
 {
     auto& s = frequencySlider.slider;
-    s.textFromValueFunction = [] (double v) { return timeText (v); };
-    s.valueFromTextFunction = [&s] (const juce::String& text) { return hertzFromTimeText (text, s.getValue()); };
+    s.textFromValueFunction = toText;
+    s.valueFromTextFunction = [&s, fromText] (const juce::String& text) { return fromText (text, s.getValue()); };
     s.updateText();
     repaint();
 }
 
 //==============================================================================
-float LFOComponent::previewSine (float p) { return std::sin (juce::MathConstants<float>::twoPi * p); }
-float LFOComponent::previewTriangle (float p) { return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; }
-float LFOComponent::previewSawUp (float p) { return 2.0f * p - 1.0f; }
-float LFOComponent::previewSawDown (float p) { return 2.0f * (1.0f - p) - 1.0f; }
-float LFOComponent::previewSquare (float p) { return p < 0.5f ? 1.0f : -1.0f; }
+// One function per shape, by the names the panel's design gives them; each is the engine's
+// own shape. Only the random one differs: fresh noise per column, where the engine holds
+// one value per cycle, so that the preview reads as random.
+float LFOComponent::previewSine (float p) { return engineShape (LFO::sine, p); }
+float LFOComponent::previewTriangle (float p) { return engineShape (LFO::triangle, p); }
+float LFOComponent::previewSawUp (float p) { return engineShape (LFO::sawUp, p); }
+float LFOComponent::previewSawDown (float p) { return engineShape (LFO::sawDown, p); }
+float LFOComponent::previewSquare (float p) { return engineShape (LFO::square, p); }
 float LFOComponent::previewRandom (juce::Random& random) { return 2.0f * random.nextFloat() - 1.0f; }
 
 // Unknown wave indices draw a flat line.
 float LFOComponent::previewValue (int wave, float phase, juce::Random& random)
 {
-    switch (wave)
-    {
-        case 0:
-            return previewSine (phase);
-        case 1:
-            return previewTriangle (phase);
-        case 2:
-            return previewSawUp (phase);
-        case 3:
-            return previewSawDown (phase);
-        case 4:
-            return previewSquare (phase);
-        case 5:
-            return previewRandom (random);
-        default:
-            return 0.0f;
-    }
+    if (wave == LFO::random)
+        return previewRandom (random);
+
+    // In the order of LFO::Waveform, which is the order of the wave choices.
+    const std::array<float (*) (float), 5> shapes{ previewSine, previewTriangle, previewSawUp, previewSawDown, previewSquare };
+    return juce::isPositiveAndBelow (wave, (int)shapes.size()) ? shapes[(size_t)wave](phase) : 0.0f;
 }
 
 juce::Path LFOComponent::buildPreviewPath (juce::Rectangle<int> area, int wave, float depth)
 {
-    const auto left = (float)(area.getX() + 2);
-    const auto top = (float)(area.getY() + 5);
-    const auto n = juce::jmax (0, area.getWidth() - 4);
-    const auto right = left + (float)n;
-    const auto bottom = top + (float)juce::jmax (0, area.getHeight() - 10);
+    const auto inner = previewInnerArea (area);
+    const auto left = inner.getX();
+    const auto top = inner.getY();
+    const auto n = (int)inner.getWidth();
+    const auto right = inner.getRight();
+    const auto bottom = inner.getBottom();
     auto yOf = [=] (float v) { return bottom + (v * depth + 1.0f) / 2.0f * (top - bottom); };
 
     juce::Path path;
@@ -193,18 +196,8 @@ void LFOComponent::drawWavePreview (juce::Graphics& g, juce::Rectangle<int> area
     g.setColour (Palette::sliderBackground);
     g.strokePath (path, { 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
 
-    const auto left = (float)(area.getX() + 2);
-    const auto right = left + (float)(area.getWidth() - 4);
-    const auto top = (float)(area.getY() + 5);
-    const auto bottom = top + (float)juce::jmax (0, area.getHeight() - 10);
-    path.lineTo (right, (float)area.getBottom());
-    path.lineTo (left, (float)area.getBottom());
-    path.closeSubPath();
-
-    const auto violet = juce::Colours::blueviolet;
-    g.setGradientFill (juce::ColourGradient (violet.withAlpha ((juce::uint8)128), 0.0f, top,
-                                             violet.withAlpha ((juce::uint8)1).withRotatedHue (0.2f), 0.0f, bottom, false));
-    g.fillPath (path);
+    // The fill reaches down to the box's bottom edge, 5 px below the curve's area.
+    CurveFill::fillDownTo (g, std::move (path), previewInnerArea (area), (float)area.getBottom());
 }
 
 void LFOComponent::paint (juce::Graphics& g)

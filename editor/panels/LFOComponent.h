@@ -14,6 +14,7 @@ class TavrelSynthAudioProcessor;
 class LFOComponent : public juce::Component, public ComponentUtils
 {
 public:
+    // The processor and the sample rate are part of the panel's design; the panel keeps neither.
     LFOComponent (juce::AudioProcessorValueTreeState& apvts, TavrelSynthAudioProcessor* processor, double sampleRate, LFOParameterIDs ids,
                   float hueShift);
     ~LFOComponent() override;
@@ -45,9 +46,13 @@ public:
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 
+    using TextFromHertz = juce::String (*) (double hertz);
+    using HertzFromText = double (*) (const juce::String& text, double currentHertz);
+
     void drawWavePreview (juce::Graphics&, juce::Rectangle<int> area);
     void useHertzText();
     void useTimeText();
+    void useFrequencyText (TextFromHertz toText, HertzFromText fromText);
     static juce::String formatTime (double seconds);
     void waveSelectionChanged();
 
@@ -59,7 +64,7 @@ private:
     static float previewRandom (juce::Random& random);
 
     int selectedWave = 0;
-    LFOParameterIDs ids;
+    LFOParameterIDs ids; // read only while the controls are attached; kept as the panel's design names it
     CustomLookAndFeel customLookAndFeel;
     juce::Rectangle<int> polarityArea;
     juce::Rectangle<int> previewArea;

@@ -52,10 +52,10 @@ OscComponent::~OscComponent()
     waveThumbnail.setLookAndFeel (nullptr);
 }
 
-void OscComponent::attachKnob (LabeledSlider& knob, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
-                               const juce::String& parameterID, const juce::String& tooltip)
+void OscComponent::attachKnob (LabeledSlider& knob, std::unique_ptr<SliderAttachment>& attachment, const juce::String& parameterID,
+                               const juce::String& tooltip)
 {
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, parameterID, knob.slider);
+    attachment = std::make_unique<SliderAttachment> (apvts, parameterID, knob.slider);
     knob.setTooltips (tooltip);
     addAndMakeVisible (knob);
 }

@@ -47,8 +47,10 @@ private:
     void timerCallback() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    void attachKnob (LabeledSlider& knob, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
-                     const juce::String& parameterID, const juce::String& tooltip);
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    void attachKnob (LabeledSlider& knob, std::unique_ptr<SliderAttachment>& attachment, const juce::String& parameterID,
+                     const juce::String& tooltip);
     void buildWaveMenu();
     bool isCustomChosen() const;
     void showModulation();
@@ -63,24 +65,15 @@ private:
     std::vector<juce::String> wavePaths;
     juce::Rectangle<int> waveFrame, unisonFrame, mixFrame;
     juce::RangedAudioParameter* typeParameter = nullptr;
-    int oscillatorIndex = 0;
+    int oscillatorIndex = 0; // the same as ids.index; kept as the panel's design names it
 
     juce::ComboBox waveSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;
-    LabeledSlider fineSlider{ "Fine" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> fineAttachment;
-    LabeledSlider semiSlider{ "Semi" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> semiAttachment;
-    LabeledSlider gainSlider{ "Gain" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gainAttachment;
-    LabeledSlider panSlider{ "Pan" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> panAttachment;
-    LabeledSlider voicesSlider{ "Voices" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> voicesAttachment;
-    LabeledSlider detuneSlider{ "Detune" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> detuneAttachment;
-    LabeledSlider spreadSlider{ "Spread" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> spreadAttachment;
+    // The knobs, then their attachments, so that every attachment goes before its knob.
+    LabeledSlider fineSlider{ "Fine" }, semiSlider{ "Semi" }, gainSlider{ "Gain" }, panSlider{ "Pan" };
+    LabeledSlider voicesSlider{ "Voices" }, detuneSlider{ "Detune" }, spreadSlider{ "Spread" };
+    std::unique_ptr<SliderAttachment> fineAttachment, semiAttachment, gainAttachment, panAttachment;
+    std::unique_ptr<SliderAttachment> voicesAttachment, detuneAttachment, spreadAttachment;
     ThumbnailComponent waveThumbnail;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscComponent)

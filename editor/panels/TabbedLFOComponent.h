@@ -9,6 +9,7 @@
 class TabbedLFOComponent : public TabbedPanel
 {
 public:
+    // The processor and the sample rate only pass through to the LFO panels, which keep neither.
     TabbedLFOComponent (juce::AudioProcessorValueTreeState& apvts, TavrelSynthAudioProcessor* processor, double sampleRate,
                         std::array<LFOParameterIDs, 4> ids);
 

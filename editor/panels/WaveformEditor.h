@@ -77,7 +77,7 @@ private:
     DragMode dragMode = DragMode::none;
     int dragIndex = 0;
     TavrelSynthAudioProcessor* audioProcessor;
-    juce::Path waveformPath;
+    juce::Path waveformPath; // the curve as last painted; kept as the pad's design names it, the export samples the curve itself
     std::vector<juce::Point<float>> controlPoints;
     std::vector<juce::Point<float>> midPoints;
     std::vector<juce::Point<float>> midPointOffsets;

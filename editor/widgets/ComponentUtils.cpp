@@ -40,14 +40,20 @@ juce::Path ComponentUtils::framePath (juce::Rectangle<int> bounds, const juce::S
 
 void ComponentUtils::drawSectionFrame (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title)
 {
+    drawFrameLines (g, bounds, title, 242, 64);
+}
+
+void ComponentUtils::drawFrameLines (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, juce::uint8 lineAlpha,
+                                     juce::uint8 glowAlpha)
+{
     const auto path = framePath (bounds, title);
     const juce::PathStrokeType thin (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const juce::PathStrokeType glow (6.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
-    g.setColour (Palette::outline.withAlpha ((juce::uint8)242));
+    g.setColour (Palette::outline.withAlpha (lineAlpha));
     g.drawText (title, titleBox (bounds, title), juce::Justification::centred, true);
     g.strokePath (path, thin);
 
-    g.setColour (Palette::outline.withAlpha ((juce::uint8)64));
+    g.setColour (Palette::outline.withAlpha (glowAlpha));
     g.strokePath (path, glow);
 }

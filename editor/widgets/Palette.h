@@ -16,4 +16,9 @@ inline const juce::Colour windowBackground{ 0xff322643 };
 inline const juce::Colour popupBackground{ 0xff2a5161 };
 inline const juce::Colour editorBackground{ 0xff507255 };
 inline const juce::Colour displayText{ 0xfffdbd77 };
+
+// The fill under the curves of the envelope, filter, LFO and waveform displays: blueviolet
+// at alpha 128 at the top, fading to blueviolet at alpha 1 with its hue turned by 0.2.
+inline const juce::Colour curveFillTop{ 0x808a2be2 };
+inline const juce::Colour curveFillBottom{ 0x01e22b5e };
 } // namespace Palette

@@ -1,5 +1,6 @@
 #include "editor/widgets/ThumbnailComponent.h"
 
+#include "editor/widgets/CurveFill.h"
 #include "editor/widgets/Palette.h"
 
 #include <cmath>
@@ -70,14 +71,7 @@ void ThumbnailComponent::paintWaveform (juce::Graphics& g)
     g.setColour (findColour (waveformColourId).withAlpha ((juce::uint8)230));
     g.strokePath (wave, { 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
 
-    wave.lineTo ((float)width, bottom);
-    wave.lineTo (0.0f, bottom);
-    wave.closeSubPath();
-
-    const auto violet = juce::Colours::blueviolet;
-    g.setGradientFill (juce::ColourGradient (violet.withAlpha ((juce::uint8)128), 0.0f, top,
-                                             violet.withAlpha ((juce::uint8)1).withRotatedHue (0.2f), 0.0f, bottom, false));
-    g.fillPath (wave);
+    CurveFill::fillDownTo (g, std::move (wave), { 0.0f, top, (float)width, bottom - top }, bottom);
 
     g.setColour (juce::Colours::black);
     g.drawRect (getLocalBounds().toFloat(), 2.5f);

@@ -15,15 +15,15 @@ float LFO::cyclePosition() const noexcept
     return p < 1.0f ? p : 0.0f;
 }
 
-float LFO::shapeValue (float p) const noexcept
+float LFO::shapeAt (int waveform, float p, float pulseWidth, float heldValue) noexcept
 {
-    switch (parameters.waveform)
+    switch (waveform)
     {
         case sine:     return std::sin ((p * 3.1415927f) * 2.0f);
         case triangle: return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
         case sawUp:    return 2.0f * p - 1.0f;
         case sawDown:  return 2.0f * (1.0f - p) - 1.0f;
-        case square:   return p < parameters.pulseWidth ? 1.0f : -1.0f;
+        case square:   return p < pulseWidth ? 1.0f : -1.0f;
         case random:   return heldValue;
         default:       return 0.0f;
     }
@@ -31,8 +31,8 @@ float LFO::shapeValue (float p) const noexcept
 
 float LFO::getCurrentValue() const noexcept
 {
-    const float v = shapeValue (cyclePosition());
     const auto& par = parameters;
+    const float v = shapeAt (par.waveform, cyclePosition(), par.pulseWidth, heldValue);
     return par.bipolar ? par.depth * v + par.offset
                        : par.depth * (v + 1.0f) * 0.5f + par.offset;
 }

@@ -30,6 +30,10 @@ public:
     // The output at the current position, without advancing.
     float getCurrentValue() const noexcept;
 
+    // A shape's value at a cycle position in [0, 1), from -1 to +1, before depth, polarity
+    // and offset; the random shape is the value it holds. The editor's preview draws this.
+    static float shapeAt (int waveform, float position, float pulseWidth, float heldValue) noexcept;
+
     // Moves on by numSamples samples; the random shape draws once per cycle.
     void advance (int numSamples) noexcept;
 
@@ -39,7 +43,6 @@ public:
 
 private:
     float cyclePosition() const noexcept;
-    float shapeValue (float position) const noexcept;
 
     double lastPhase = 1.0;  // above every position, so the first advance draws
     float heldValue = 0.0f;

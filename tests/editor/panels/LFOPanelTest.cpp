@@ -1,5 +1,6 @@
 #include "editor/widgets/Palette.h"
 #include "editor/panels/TabbedLFOComponent.h"
+#include "engine/dsp/LFO.h"
 #include "engine/parameters/ParameterIds.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -218,6 +219,24 @@ TEST (LFOPreview, ShapesSwingByTheDepthAboutTheMiddle)
                             { 3, 0.75f, -0.5f }, { 4, 0.49f, 1.0f }, { 4, 0.5f, -1.0f }, { 9, 0.3f, 0.0f } };
     for (const auto& c : values)
         EXPECT_NEAR (LFOComponent::previewValue (c.wave, c.phase, random), c.value, 1e-6f) << c.wave << " at " << c.phase;
+}
+
+TEST (LFOPreview, DrawsTheEnginesOwnShapes)
+{
+    juce::Random random;
+    for (int wave : { LFO::sine, LFO::triangle, LFO::sawUp, LFO::sawDown, LFO::square })
+    {
+        LFO lfo;
+        lfo.parameters.waveform = wave;
+        lfo.parameters.depth = 1.0f;
+        lfo.parameters.pulseWidth = 0.5f; // what the voices give it
+        for (int i = 0; i < 64; ++i)
+        {
+            const auto phase = (float)i / 64.0f;
+            lfo.phase = phase;
+            EXPECT_EQ (LFOComponent::previewValue (wave, phase, random), lfo.getCurrentValue()) << wave << " at " << phase;
+        }
+    }
 }
 
 TEST_F (LFOFixture, ControlsFollowTheirParameters)
