@@ -1,7 +1,7 @@
 #include "editor/widgets/ThumbnailComponent.h"
 #include "editor/widgets/CustomLookAndFeel.h"
 #include "editor/widgets/Palette.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
