@@ -91,7 +91,7 @@ TEST (OutputSnapshot, KeepsTheNewestBlockAndCutsOversizedOnes)
     {
         block.setSize (2, level < 0.25f ? 32 : 100, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (block.getWritePointer (ch), level + ch, block.getNumSamples());
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), level + (float) ch, block.getNumSamples());
         snapshot.publish (block);
     }
 

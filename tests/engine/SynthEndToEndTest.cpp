@@ -369,7 +369,7 @@ TEST (SynthEndToEnd, DrawnTableReachesEveryOscillatorOfEveryVoice)
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 4; ++k)
         {
-            const double f = noteFrequency (30 + 2 * i + octaves[k]);
+            const double f = noteFrequency (30.0 + 2.0 * i + octaves[k]);
             if (f * 3 > 20000.0)
                 continue;
             EXPECT_GT (toneAmplitude (before, f, rate), oscLevel * 0.5) << i << " " << k; // octaves may add up

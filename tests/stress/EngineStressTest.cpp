@@ -5,9 +5,10 @@
 #include "engine/Synth.h"
 #include "engine/SynthVoice.h"
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "tests/support/BlockCheck.h"
+#include "tests/support/RandomPlay.h"
 #include "tests/support/RealTimeCounter.h"
 #include "tests/support/WaveformFixture.h"
-#include "tests/stress/RandomPlay.h"
 
 #include <gtest/gtest.h>
 

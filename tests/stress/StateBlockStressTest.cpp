@@ -2,9 +2,9 @@
 // its value or takes a legal one.
 #include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "tests/stress/StateMutator.h"
 #include "tests/support/ParameterAudit.h"
 #include "tests/support/ProcessorOnTestWaves.h"
+#include "tests/support/StateMutator.h"
 
 #include <gtest/gtest.h>
 

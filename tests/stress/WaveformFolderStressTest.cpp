@@ -4,9 +4,10 @@
 #include "engine/Synth.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/parameters/WaveChoiceParameter.h"
+#include "tests/support/BlockCheck.h"
 #include "tests/support/HostileWaves.h"
+#include "tests/support/RandomPlay.h"
 #include "tests/support/TestWaves.h"
-#include "tests/stress/RandomPlay.h"
 
 #include <gtest/gtest.h>
 

@@ -107,7 +107,7 @@ TEST (ThumbnailComponent, OddBuffersAndSizesPaintWithoutFailing)
     }
 }
 
-TEST (ThumbnailComponent, LookAndFeelChangeFallsBackUnlessColoursAreSpecified)
+TEST (ThumbnailComponent, ColoursAreTheDefaultsUnlessTheLookAndFeelSetsThem)
 {
     ThumbnailComponent thumb;
     CustomLookAndFeel lf;
