@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <streambuf>
 #include <string>
 #include <utility>
 
 // What the fuzz targets share: a harness built on the first input and destroyed at exit,
 // before the framework's singleton holders check that they are empty, a failure that
-// stops the run with a message, and the framework's own reports taken as findings.
+// stops the run with a message, the framework's own reports taken as findings, and the
+// entry points libFuzzer calls.
 namespace FuzzSupport
 {
 template <typename Harness>
@@ -89,3 +92,22 @@ inline const bool frameworkReportsAreFindings = [] {
     return true;
 }();
 } // namespace FuzzSupport
+
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
+// Defines libFuzzer's entry points for a target: Harness is built before the first
+// input, and test (Harness&, const uint8_t* data, int size) runs every input short
+// enough for the framework's int sizes.
+#define TAVREL_FUZZ_TARGET(Harness, test)                                                \
+    extern "C" int LLVMFuzzerInitialize (int*, char***)                                   \
+    {                                                                                     \
+        FuzzSupport::harness<Harness>();                                                  \
+        return 0;                                                                         \
+    }                                                                                     \
+    extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)              \
+    {                                                                                     \
+        if (size <= (size_t) std::numeric_limits<int>::max())                             \
+            test (FuzzSupport::harness<Harness>(), data, (int) size);                     \
+        return 0;                                                                         \
+    }

@@ -2,7 +2,7 @@
 // saved afterwards gives a fresh processor the same values.
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "fuzz/FuzzSupport.h"
-#include "stress/ParameterAudit.h"
+#include "tests/support/ParameterAudit.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,21 +25,10 @@ struct Harness
     std::unique_ptr<TavrelSynthAudioProcessor> target, fresh;
     juce::MemoryBlock defaults;
 };
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void test (Harness& h, const uint8_t* data, int size)
 {
-    FuzzSupport::harness<Harness>();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
-{
-    if (size > (size_t) std::numeric_limits<int>::max())
-        return 0;
-
-    auto& h = FuzzSupport::harness<Harness>();
-    h.target->setStateInformation (data, (int) size);
+    h.target->setStateInformation (data, size);
 
     const auto problems = ParameterAudit::findIllegalValues (h.target->apvts);
     if (problems.isNotEmpty())
@@ -52,5 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto differences = ParameterAudit::differences (*h.fresh, *h.target);
     if (differences.isNotEmpty())
         FuzzSupport::fail (("the saved state restores other values:\n" + differences).toRawUTF8());
-    return 0;
 }
+} // namespace
+
+TAVREL_FUZZ_TARGET (Harness, test)

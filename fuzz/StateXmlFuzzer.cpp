@@ -40,28 +40,17 @@ std::unique_ptr<juce::XmlElement> toXml (const StateXmlReader::Element& element)
         xml->prependChildElement (toXml (*child).release());
     return xml;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void test (Harness&, const uint8_t* data, int size)
 {
-    FuzzSupport::harness<Harness>();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
-{
-    if (size > (size_t) std::numeric_limits<int>::max())
-        return 0;
-
-    FuzzSupport::harness<Harness>();
     const auto* text = reinterpret_cast<const char*> (data);
-    const auto ours = StateXmlReader::read (text, size, StateBlock::maxNestingDepth);
+    const auto ours = StateXmlReader::read (text, (size_t) size, StateBlock::maxNestingDepth);
     if (! ours)
-        return 0;
+        return;
 
     // Only text that ours took goes to the framework's parser: on other text it may
     // recurse without limit or assert, which is why states never reach it.
-    if (const auto theirs = juce::parseXML (juce::String::fromUTF8 (text, (int) size)))
+    if (const auto theirs = juce::parseXML (juce::String::fromUTF8 (text, size)))
         if (! sameTree (*ours, *theirs))
             FuzzSupport::fail ("the framework's parser builds another tree from text our reader takes");
 
@@ -72,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         FuzzSupport::fail (("our reader refuses what the framework's writer wrote:\n" + written).c_str());
     if (! sameTree (*again, *xml))
         FuzzSupport::fail (("our reader reads another tree from what the framework's writer wrote:\n" + written).c_str());
-    return 0;
 }
+} // namespace
+
+TAVREL_FUZZ_TARGET (Harness, test)

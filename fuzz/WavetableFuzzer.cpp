@@ -13,23 +13,16 @@ struct Harness
     juce::ScopedJuceInitialiser_GUI juce;
     juce::TemporaryFile file { ".wav" };
 };
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+void test (Harness& h, const uint8_t* data, int size)
 {
-    FuzzSupport::harness<Harness>();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
-{
-    const auto& file = FuzzSupport::harness<Harness>().file.getFile();
-    if (! file.replaceWithData (data, size))
+    const auto& file = h.file.getFile();
+    if (! file.replaceWithData (data, (size_t) size))
         FuzzSupport::fail ("could not write the input file");
 
     const auto set = WavetableSet::fromFile (file);
     if (set == nullptr)
-        return 0;
+        return;
 
     if (set->getBand (-1) != nullptr || set->getBand (WavetableSet::numBands) != nullptr)
         FuzzSupport::fail ("a band outside the set");
@@ -45,5 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (samples[WavetableSet::tableSize] != samples[0])
             FuzzSupport::fail ("the guard sample differs from sample 0");
     }
-    return 0;
 }
+} // namespace
+
+TAVREL_FUZZ_TARGET (Harness, test)

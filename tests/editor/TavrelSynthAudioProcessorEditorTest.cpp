@@ -2,8 +2,8 @@
 #include "editor/panels/OscComponent.h"
 #include "editor/widgets/Palette.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "tests/editor/EditorTestSupport.h"
-#include "tests/support/WaveformFixture.h"
+#include "tests/support/EditorTestSupport.h"
+#include "tests/support/ProcessorOnTestWaves.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,10 @@
 
 namespace
 {
-class EditorTest : public ::testing::Test
+class EditorTest : public ProcessorOnTestWaves
 {
 protected:
-    EditorTest()
-    {
-        waves.addWave ("Basic", "Sine.wav", [] (double x) { return (float)std::sin (x * juce::MathConstants<double>::twoPi); });
-        waves.addWave ("Basic", "Saw.wav", [] (double x) { return (float)(2.0 * x - 1.0); });
-        processor = std::make_unique<TavrelSynthAudioProcessor>();
-        editor = std::make_unique<TavrelSynthAudioProcessorEditor> (*processor);
-    }
+    EditorTest() { editor = std::make_unique<TavrelSynthAudioProcessorEditor> (*processor); }
 
     ~EditorTest() override
     {
@@ -44,8 +38,6 @@ protected:
         };
     }
 
-    WaveformFixture waves;
-    std::unique_ptr<TavrelSynthAudioProcessor> processor;
     std::unique_ptr<TavrelSynthAudioProcessorEditor> editor;
 };
 

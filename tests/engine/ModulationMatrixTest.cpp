@@ -1,4 +1,4 @@
-#include "support/SynthTestRig.h"
+#include "tests/support/SynthTestRig.h"
 
 #include "engine/parameters/ParameterIds.h"
 

@@ -1,9 +1,11 @@
 // MIDI as it may arrive: zone changes under held notes, and bytes out of their range.
-#include "support/SynthTestRig.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/SynthTestRig.h"
 
 #include <gtest/gtest.h>
 
 using namespace SynthTest;
+using namespace SignalMeasures;
 
 namespace
 {

@@ -1,6 +1,7 @@
 // How a note starts: from silence at the settings of the moment, whatever the voice
 // played before; on a voice still sounding, with its ramps and glides.
-#include "support/SynthTestRig.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/SynthTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <tuple>
 
 using namespace SynthTest;
+using namespace SignalMeasures;
 
 namespace
 {
@@ -32,18 +34,6 @@ void apply (Rig& rig, const std::vector<Setting>& settings)
         else
             rig.synth().modulationMatrix.setDepth (&rig.parameter (s.id), (ModulationSource) s.routeFrom, s.value);
     }
-}
-
-// The tone at frequency f in a window, Hann-weighted: its phase ignores the envelope.
-std::complex<double> tonePhasor (const std::vector<float>& signal, double frequency)
-{
-    std::complex<double> sum;
-    for (size_t i = 0; i < signal.size(); ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (twoPi * (double) i / (double) (signal.size() - 1));
-        sum += w * (double) signal[i] * std::polar (1.0, -twoPi * frequency * (double) i / rate);
-    }
-    return sum;
 }
 
 std::vector<float> mid (const Rig& rig, int from, int to)
@@ -126,10 +116,11 @@ TEST (NoteStart, FromSilenceMatchesAFreshProcessorWhateverChangedBetweenNotes)
         for (int w = 0; w < 25; ++w)
         {
             const int from = w * 2 * millisecond, to = from + 2 * millisecond;
-            const double phase = std::arg (tonePhasor (mid (reused, start + from, start + to), f)
-                                           * std::conj (tonePhasor (mid (fresh, from, to), f)));
-            const double drift = std::remainder (phase - lastPhase, twoPi);
-            const double error = 1200.0 * std::log2 (1.0 + drift / (twoPi * f * 0.002));
+            // Hann-weighted, the phase ignores the envelope.
+            const double phase = std::arg (tonePhasor (mid (reused, start + from, start + to), f, rate)
+                                           * std::conj (tonePhasor (mid (fresh, from, to), f, rate)));
+            const double drift = std::remainder (phase - lastPhase, juce::MathConstants<double>::twoPi);
+            const double error = 1200.0 * std::log2 (1.0 + drift / (juce::MathConstants<double>::twoPi * f * 0.002));
             if (w > 0 && std::abs (error) > std::abs (worstCents))
                 std::tie (worstCents, worstPitchWindow) = std::tuple (error, w);
             lastPhase = phase;

@@ -1,11 +1,13 @@
 // Parameters moved while a note sounds: the voices keep the values they last read, so
 // a move must reach the sound, end where the same setting from the start ends, and do
 // so alike whatever the host's block size.
-#include "support/SynthTestRig.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/SynthTestRig.h"
 
 #include <gtest/gtest.h>
 
 using namespace SynthTest;
+using namespace SignalMeasures;
 
 namespace
 {

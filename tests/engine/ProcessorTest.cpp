@@ -1,6 +1,7 @@
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "support/SynthTestRig.h"
-#include "support/WaveformFixture.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/SynthTestRig.h"
+#include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST (OutputSnapshot, KeepsTheNewestBlockAndCutsOversizedOnes)
     {
         block.setSize (2, level < 0.25f ? 32 : 100, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (block.getWritePointer (ch), level + ch, block.getNumSamples());
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), level + (float) ch, block.getNumSamples());
         snapshot.publish (block);
     }
 
@@ -174,18 +175,18 @@ TEST (ProcessorInput, AnUnusableSampleRateGivesSilenceUntilAUsableOneArrives)
         SynthTest::Rig rig;
         rig.noteOn (2, 69, 127, 0);
         rig.render (4800);
-        ASSERT_GT (SynthTest::peak (rig.channel (0, 0, 4800)), 0.05);
+        ASSERT_GT (SignalMeasures::peak (rig.channel (0, 0, 4800)), 0.05);
 
         rig.processor().prepareToPlay (unusable, 512);
         rig.noteOn (3, 72, 127, rig.getPosition());
         rig.render (4800);
-        EXPECT_EQ (SynthTest::peak (rig.channel (0, 4800, 9600)), 0.0) << unusable;
+        EXPECT_EQ (SignalMeasures::peak (rig.channel (0, 4800, 9600)), 0.0) << unusable;
         EXPECT_EQ (rig.synth().getLastActiveVoiceIndex(), -1) << unusable;
 
         rig.prepare();
         rig.noteOn (2, 69, 127, rig.getPosition());
         rig.render (4800);
-        EXPECT_GT (SynthTest::peak (rig.channel (0, 9600 + 2400, 14400)), 0.05) << unusable;
+        EXPECT_GT (SignalMeasures::peak (rig.channel (0, 9600 + 2400, 14400)), 0.05) << unusable;
     }
 
     // Nor does a block before the first prepareToPlay sound, or fail.

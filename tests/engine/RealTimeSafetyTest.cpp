@@ -1,13 +1,14 @@
 // The audio thread plays a busy phrase while the message thread changes waves,
 // hands over drawn tables, sets route depths and restores states: processBlock
 // must neither allocate nor free.
-#include "support/AllocationCounter.h"
 #include "engine/parameters/ParameterIds.h"
-#include "support/SynthTestRig.h"
+#include "tests/support/RealTimeCounter.h"
+#include "tests/support/SynthTestRig.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -48,7 +49,7 @@ namespace
 void* volatile escape = nullptr;
 } // namespace
 
-TEST (RealTimeSafety, AllocationCounterSeesNewAndMallocOnTheArmedThreadOnly)
+TEST (RealTimeCounter, SeesNewAndMallocOnTheArmedThreadOnly)
 {
     std::atomic<int> stage { 0 };
     std::thread other ([&] {
@@ -59,7 +60,7 @@ TEST (RealTimeSafety, AllocationCounterSeesNewAndMallocOnTheArmedThreadOnly)
         stage = 2;
     });
 
-    AllocationCounter::arm();
+    RealTimeCounter::arm();
     stage = 1;
     while (stage.load() != 2) std::this_thread::yield();
     auto* p = new int (1);
@@ -68,11 +69,43 @@ TEST (RealTimeSafety, AllocationCounterSeesNewAndMallocOnTheArmedThreadOnly)
     escape = q;
     std::free (q);
     delete p;
-    AllocationCounter::disarm();
+    RealTimeCounter::disarm();
     other.join();
 
-    EXPECT_EQ (AllocationCounter::getAllocations(), 2);
-    EXPECT_EQ (AllocationCounter::getFrees(), 2);
+    EXPECT_EQ (RealTimeCounter::getAllocations(), 2);
+    EXPECT_EQ (RealTimeCounter::getFrees(), 2);
+}
+
+TEST (RealTimeCounter, SeesLocksAndWaitsOnTheArmedThreadOnly)
+{
+    std::mutex plain;
+    juce::CriticalSection framework;
+    std::mutex held;
+    std::atomic<int> stage { 0 };
+
+    std::thread other ([&] {
+        { const std::lock_guard<std::mutex> l (plain); } // not armed: not counted
+        held.lock();
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        held.unlock();
+    });
+
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    RealTimeCounter::arm();
+    { const std::lock_guard<std::mutex> l (plain); }
+    { const juce::ScopedLock l (framework); }
+    stage = 2;
+    { const std::lock_guard<std::mutex> l (held); } // waits for the other thread
+    RealTimeCounter::disarm();
+    other.join();
+
+    EXPECT_EQ (RealTimeCounter::getLocks(), 3);
+    EXPECT_EQ (RealTimeCounter::getWaits(), 1);
+    EXPECT_EQ (RealTimeCounter::getNumObjects(), 3);
 }
 
 TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileTheMessageThreadChangesEverything)
@@ -103,12 +136,12 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileTheMessageThreadChangesEver
             midi.clear();
             busyPhrase (midi, block, 256);
 
-            AllocationCounter::arm();
+            RealTimeCounter::arm();
             processor.processBlock (buffer, midi);
-            AllocationCounter::disarm();
+            RealTimeCounter::disarm();
 
-            allocations += AllocationCounter::getAllocations();
-            frees += AllocationCounter::getFrees();
+            allocations += RealTimeCounter::getAllocations();
+            frees += RealTimeCounter::getFrees();
             loudest.store (juce::jmax (loudest.load(), buffer.getMagnitude (0, 256)));
             ++blocks;
         }

@@ -1,5 +1,5 @@
 // How long a released note is still heard, against the sound the processor makes.
-#include "support/SynthTestRig.h"
+#include "tests/support/SynthTestRig.h"
 
 #include "engine/ReleaseTail.h"
 

@@ -1,11 +1,15 @@
 // MIDI in, audio out: each behaviour measured on the processor's rendered output.
-#include "support/SynthTestRig.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/SynthTestRig.h"
+#include "tests/support/TestWaves.h"
 
 #include "engine/parameters/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
 using namespace SynthTest;
+using namespace SignalMeasures;
+using namespace TestWaves;
 
 namespace
 {
@@ -356,10 +360,7 @@ TEST (SynthEndToEnd, DrawnTableReachesEveryOscillatorOfEveryVoice)
     rig.render (second);
 
     // A table holding only the third harmonic.
-    const auto third = sineCycle (3);
-    juce::AudioBuffer<float> drawn (1, tableSize);
-    drawn.copyFrom (0, 0, third.data(), tableSize);
-    rig.processor().setCustomWavetable (drawn);
+    rig.processor().setCustomWavetable (drawnTable (sineCycle (3)));
     rig.render (second);
 
     const auto before = rig.channel (0, second / 4, second);
@@ -368,7 +369,7 @@ TEST (SynthEndToEnd, DrawnTableReachesEveryOscillatorOfEveryVoice)
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 4; ++k)
         {
-            const double f = noteFrequency (30 + 2 * i + octaves[k]);
+            const double f = noteFrequency (30.0 + 2.0 * i + octaves[k]);
             if (f * 3 > 20000.0)
                 continue;
             EXPECT_GT (toneAmplitude (before, f, rate), oscLevel * 0.5) << i << " " << k; // octaves may add up
@@ -396,7 +397,7 @@ TEST (SynthEndToEnd, ShortOrOddlyShapedDrawnTablesArePaddedOrCut)
         juce::AudioBuffer<float> drawn (2, length);
         for (int i = 0; i < length; ++i)
         {
-            drawn.setSample (0, i, (float) std::sin (twoPi * i / tableSize));
+            drawn.setSample (0, i, (float) std::sin (juce::MathConstants<double>::twoPi * i / tableSize));
             drawn.setSample (1, i, 100.0f);
         }
         rig.processor().setCustomWavetable (drawn);
@@ -423,9 +424,7 @@ TEST (SynthEndToEnd, DrawnTableWithANonFiniteSampleIsIgnored)
 {
     Rig rig;
     rig.set ("OSC1TYPE", (float) rig.processor().apvts.getParameterRange ("OSC1TYPE").end); // "Custom"
-    const auto sine = sineCycle();
-    juce::AudioBuffer<float> drawn (1, tableSize);
-    drawn.copyFrom (0, 0, sine.data(), tableSize);
+    auto drawn = drawnTable (sineCycle());
     rig.processor().setCustomWavetable (drawn);
 
     drawn.setSample (0, 100, std::numeric_limits<float>::infinity());

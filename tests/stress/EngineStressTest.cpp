@@ -5,15 +5,14 @@
 #include "engine/Synth.h"
 #include "engine/SynthVoice.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "support/AllocationCounter.h"
-#include "support/WaveformFixture.h"
-#include "tests/stress/LockCounter.h"
-#include "tests/stress/RandomPlay.h"
+#include "tests/support/BlockCheck.h"
+#include "tests/support/RandomPlay.h"
+#include "tests/support/RealTimeCounter.h"
+#include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -30,12 +29,12 @@ struct AudioThreadRecord
     // locks are its members, which the message thread holds only to read the list.
     void takeLocksFrom (const Synth& synth)
     {
-        locks += LockCounter::getLocks();
-        waits += LockCounter::getWaits();
+        locks += RealTimeCounter::getLocks();
+        waits += RealTimeCounter::getWaits();
         const auto* begin = reinterpret_cast<const char*> (&synth);
-        for (int i = 0; i < LockCounter::getNumObjects(); ++i)
+        for (int i = 0; i < RealTimeCounter::getNumObjects(); ++i)
         {
-            const auto* object = static_cast<const char*> (LockCounter::getObject (i));
+            const auto* object = static_cast<const char*> (RealTimeCounter::getObject (i));
             if (object < begin || object >= begin + sizeof (Synth))
                 foreignLocks << juce::String::toHexString ((juce::pointer_sized_int) object) << " ";
         }
@@ -45,14 +44,12 @@ struct AudioThreadRecord
 // One counted processBlock call, then the checks on what it produced.
 void processCounted (TavrelSynthAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, AudioThreadRecord& record)
 {
-    AllocationCounter::arm();
-    LockCounter::arm();
+    RealTimeCounter::arm();
     processor.processBlock (buffer, midi);
-    LockCounter::disarm();
-    AllocationCounter::disarm();
+    RealTimeCounter::disarm();
 
-    record.allocations += AllocationCounter::getAllocations();
-    record.frees += AllocationCounter::getFrees();
+    record.allocations += RealTimeCounter::getAllocations();
+    record.frees += RealTimeCounter::getFrees();
     record.takeLocksFrom (processor.getSynth());
     if (record.badBlock.isEmpty())
         record.badBlock = BlockCheck::problemsIn (buffer, buffer.getNumSamples());
@@ -71,45 +68,12 @@ class EngineStress : public ::testing::Test
 protected:
     EngineStress()
     {
-        waves.addWave ("Basic", "Sine.wav", [] (double x) { return (float) std::sin (juce::MathConstants<double>::twoPi * x); });
-        waves.addWave ("Basic", "Saw.wav", [] (double x) { return (float) (2.0 * x - 1.0); });
+        waves.addSineAndSaw();
         waves.addWave ("More", "Square.wav", [] (double x) { return x < 0.5 ? 1.0f : -1.0f; });
     }
 
     WaveformFixture waves;
 };
-
-TEST (LockCounter, SeesLocksAndWaitsOnTheArmedThreadOnly)
-{
-    std::mutex plain;
-    juce::CriticalSection framework;
-    std::mutex held;
-    std::atomic<int> stage { 0 };
-
-    std::thread other ([&] {
-        { const std::lock_guard<std::mutex> l (plain); } // not armed: not counted
-        held.lock();
-        stage = 1;
-        while (stage.load() != 2)
-            std::this_thread::yield();
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        held.unlock();
-    });
-
-    while (stage.load() != 1)
-        std::this_thread::yield();
-    LockCounter::arm();
-    { const std::lock_guard<std::mutex> l (plain); }
-    { const juce::ScopedLock l (framework); }
-    stage = 2;
-    { const std::lock_guard<std::mutex> l (held); } // waits for the other thread
-    LockCounter::disarm();
-    other.join();
-
-    EXPECT_EQ (LockCounter::getLocks(), 3);
-    EXPECT_EQ (LockCounter::getWaits(), 1);
-    EXPECT_EQ (LockCounter::getNumObjects(), 3);
-}
 
 TEST_F (EngineStress, EveryRateBlockSizeAndLayoutPlaysCleanlyAndEndsInSilence)
 {

@@ -2,9 +2,9 @@
 // its value or takes a legal one.
 #include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "tests/stress/ParameterAudit.h"
-#include "tests/stress/StateMutator.h"
-#include "support/WaveformFixture.h"
+#include "tests/support/ParameterAudit.h"
+#include "tests/support/ProcessorOnTestWaves.h"
+#include "tests/support/StateMutator.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,9 @@
 
 namespace
 {
-class StateBlockStress : public ::testing::Test
+class StateBlockStress : public ProcessorOnTestWaves
 {
 protected:
-    StateBlockStress()
-    {
-        waves.addWave ("Basic", "Sine.wav", [] (double x) { return (float) std::sin (juce::MathConstants<double>::twoPi * x); });
-        waves.addWave ("Basic", "Saw.wav", [] (double x) { return (float) (2.0 * x - 1.0); });
-        processor = std::make_unique<TavrelSynthAudioProcessor>();
-    }
-
     static void randomise (juce::AudioProcessor& p, std::mt19937& random)
     {
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
@@ -41,6 +34,15 @@ protected:
         p.setStateInformation (block.getData(), (int) block.getSize());
     }
 
+    // What the mutations start from: the default state and a random one.
+    std::vector<juce::MemoryBlock> startingBlocks (unsigned seed)
+    {
+        std::mt19937 random (seed);
+        const auto defaults = saved (*processor);
+        randomise (*processor, random);
+        return { defaults, saved (*processor) };
+    }
+
     // Keeps a block that broke a check, so it can be replayed by the state fuzzer.
     static juce::String keep (const juce::MemoryBlock& block, const juce::String& name)
     {
@@ -49,9 +51,6 @@ protected:
         file.replaceWithData (block.getData(), block.getSize());
         return file.getFullPathName();
     }
-
-    WaveformFixture waves;
-    std::unique_ptr<TavrelSynthAudioProcessor> processor;
 };
 
 TEST_F (StateBlockStress, CorpusBlocksAreRefusedOrTakenAndLeaveEveryParameterLegal)
@@ -89,11 +88,8 @@ TEST_F (StateBlockStress, ThousandsOfMutatedBlocksLeaveEveryParameterLegalAndSav
     constexpr unsigned seed = 20261215;
     constexpr int iterations = 4000;
     StateMutator mutator (seed);
-    std::mt19937 random (seed);
-
-    const auto defaults = saved (*processor);
-    randomise (*processor, random);
-    const std::vector<juce::MemoryBlock> bases { defaults, saved (*processor) };
+    const auto bases = startingBlocks (seed);
+    const auto& defaults = bases[0];
 
     TavrelSynthAudioProcessor second;
     for (int i = 0; i < iterations; ++i)
@@ -122,11 +118,8 @@ TEST_F (StateBlockStress, TakenBlocksSaveIntoBlocksThatSaveTheSameAgain)
 {
     constexpr unsigned seed = 20270111;
     StateMutator mutator (seed);
-    std::mt19937 random (seed);
-
-    const auto defaults = saved (*processor);
-    randomise (*processor, random);
-    const std::vector<juce::MemoryBlock> bases { defaults, saved (*processor) };
+    const auto bases = startingBlocks (seed);
+    const auto& defaults = bases[0];
 
     TavrelSynthAudioProcessor second;
     int taken = 0;

@@ -4,8 +4,10 @@
 #include "engine/Synth.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/parameters/WaveChoiceParameter.h"
-#include "support/HostileWaves.h"
-#include "tests/stress/RandomPlay.h"
+#include "tests/support/BlockCheck.h"
+#include "tests/support/HostileWaves.h"
+#include "tests/support/RandomPlay.h"
+#include "tests/support/TestWaves.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,6 @@
 
 namespace
 {
-using namespace HostileWaves;
-
 // Plays a chord on oscillator 1 with the given wave choice, returns the loudest sample,
 // and fails on any block that is not clean.
 float playChoice (TavrelSynthAudioProcessor& processor, int choice)
@@ -76,7 +76,9 @@ TEST (WaveformFolderStress, HostileFilesAreListedOrSkippedAndEveryChoicePlays)
         SCOPED_TRACE (type->choices[choice].toStdString());
         const auto loudest = playChoice (*processor, choice);
         if (choice == sineChoice)
+        {
             EXPECT_GT (loudest, 0.01f) << "the one good wave is silent";
+        }
     }
 }
 
@@ -90,18 +92,15 @@ TEST (WaveformFolderStress, MissingEmptyOrUselessFoldersStillPlayTheDrawnTable)
             folder.getDirectory().deleteRecursively();
         if (kind == "useless")
         {
-            addBytes (folder, "Only/Broken.wav", juce::MemoryBlock ("RIFF", 4));
-            addBytes (folder, "Only/Readme.txt", juce::MemoryBlock ("hello", 5));
+            folder.write ("Only/Broken.wav", juce::MemoryBlock ("RIFF", 4));
+            folder.write ("Only/Readme.txt", juce::MemoryBlock ("hello", 5));
         }
 
         TavrelSynthAudioProcessor processor;
         processor.prepareToPlay (44100.0, 512);
         EXPECT_EQ (playChoice (processor, 0), playChoice (processor, 0)) << "silence before a table is drawn";
 
-        juce::AudioBuffer<float> drawn (1, 1024);
-        const auto wave = sine();
-        drawn.copyFrom (0, 0, wave.data(), 1024);
-        processor.setCustomWavetable (drawn);
+        processor.setCustomWavetable (TestWaves::drawnTable (TestWaves::sineCycle()));
         auto* type = dynamic_cast<WaveChoiceParameter*> (processor.apvts.getParameter (ParameterIds::OSC1TYPE));
         EXPECT_GT (playChoice (processor, type->getCustomIndex()), 0.01f) << "the drawn table is silent";
     }
@@ -111,7 +110,7 @@ TEST (WaveformFolderStress, MissingEmptyOrUselessFoldersStillPlayTheDrawnTable)
 TEST (WaveformFolderStress, NamedPipeCalledWavDoesNotHangConstruction)
 {
     WaveformFixture folder;
-    folder.addWave ("Pipes", "Sine.wav", sine());
+    folder.addWave ("Pipes", "Sine.wav", TestWaves::sineCycle());
     const auto pipe = folder.getDirectory().getChildFile ("Pipes/Pipe.wav").getFullPathName();
     ASSERT_EQ (mkfifo (pipe.toRawUTF8(), 0644), 0);
 

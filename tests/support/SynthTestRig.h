@@ -1,27 +1,20 @@
 #pragma once
 
 // A processor built on a fixture waveform folder, with MIDI scheduled at absolute
-// sample positions and the rendered output kept whole, plus the measurements the
-// engine tests make on it.
+// sample positions and the rendered output kept whole.
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "support/WaveformFixture.h"
+#include "tests/support/WaveformFixture.h"
 
 #include <memory>
 #include <vector>
 
 namespace SynthTest
 {
-constexpr double twoPi = 6.283185307179586;
-constexpr int tableSize = 1024;
-
-std::vector<float> sineCycle (int harmonic = 1);
-std::vector<float> sawCycle();
-
 class Rig
 {
 public:
     // Waves 0 and 1 (one sub-folder, files wave0.wav, wave1.wav...) are a sine and a
-    // saw unless others are given.
+    // band-limited saw unless others are given.
     explicit Rig (double sampleRate = 48000.0, int blockSize = 512, std::vector<std::vector<float>> waves = {});
     ~Rig();
 
@@ -59,11 +52,4 @@ private:
     bool prepared = false;
 };
 
-// Measurements.
-double toneAmplitude (const std::vector<float>& signal, double frequency, double sampleRate);
-double peak (const std::vector<float>& signal);
-// Frequency from the upward zero crossings, interpolated; 0 with fewer than two.
-double zeroCrossingFrequency (const std::vector<float>& signal, double sampleRate);
-double noteFrequency (double note);
-double cents (double frequency, double reference);
 } // namespace SynthTest

@@ -1,16 +1,18 @@
-#include "support/WaveformFixture.h"
+#include "tests/support/WaveformFixture.h"
+
+#include "tests/support/TestWaves.h"
+#include "tests/support/WavBytes.h"
 
 #include <cstdlib>
 
-WaveformFixture::WaveformFixture() : temporary ("tavrel-waves"), directory (temporary.getFile())
+WaveformFixture::WaveformFixture() : TemporaryFolder ("tavrel-waves")
 {
-    directory.createDirectory();
     if (const char* old = std::getenv ("TAVREL_WAVEFORM_DIR"))
     {
         previousValue = old;
         hadPreviousValue = true;
     }
-    setenv ("TAVREL_WAVEFORM_DIR", directory.getFullPathName().toRawUTF8(), 1);
+    setenv ("TAVREL_WAVEFORM_DIR", getDirectory().getFullPathName().toRawUTF8(), 1);
 }
 
 WaveformFixture::~WaveformFixture()
@@ -19,37 +21,20 @@ WaveformFixture::~WaveformFixture()
         setenv ("TAVREL_WAVEFORM_DIR", previousValue.toRawUTF8(), 1);
     else
         unsetenv ("TAVREL_WAVEFORM_DIR");
-    directory.deleteRecursively();
 }
 
 juce::File WaveformFixture::addWave (const juce::String& subFolder, const juce::String& fileName, const std::vector<float>& samples)
 {
-    auto folder = subFolder.isEmpty() ? directory : directory.getChildFile (subFolder);
-    folder.createDirectory();
-    auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-
-    juce::WavAudioFormat format;
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 44100.0, 1, 32, {}, 0));
-    if (writer != nullptr)
-    {
-        stream.release();
-        const float* channels[] = { samples.data() };
-        writer->writeFromFloatArrays (channels, 1, (int) samples.size());
-    }
-    return file;
+    return write (subFolder.isEmpty() ? fileName : subFolder + "/" + fileName, WavBytes::written (samples));
 }
 
 juce::File WaveformFixture::addWave (const juce::String& subFolder, const juce::String& fileName, const std::function<float (double)>& shape)
 {
-    return addWave (subFolder, fileName, cycle (shape));
+    return addWave (subFolder, fileName, TestWaves::cycle (shape));
 }
 
-std::vector<float> WaveformFixture::cycle (const std::function<float (double)>& shape, int length)
+void WaveformFixture::addSineAndSaw()
 {
-    std::vector<float> samples ((size_t) length);
-    for (int i = 0; i < length; ++i)
-        samples[(size_t) i] = shape (i / (double) length);
-    return samples;
+    addWave ("Basic", "Sine.wav", TestWaves::sineCycle());
+    addWave ("Basic", "Saw.wav", TestWaves::rampCycle());
 }

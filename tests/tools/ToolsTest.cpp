@@ -1,7 +1,8 @@
 #include "engine/parameters/StateBlock.h"
 #include "engine/waves/WavFileReader.h"
 #include "engine/waves/WaveformFolder.h"
-#include "support/WaveformFixture.h"
+#include "tests/support/TestWaves.h"
+#include "tests/support/WaveformFixture.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -168,7 +169,7 @@ TEST (WaveGenerator, OptionsPrintTheUsageAndWriteNothing)
 TEST (Renderer, RendersAWaveFileInPlaceOfTheOldOneAndReportsSpeed)
 {
     WaveformFixture fixture;
-    fixture.addWave ("A", "Saw.wav", [] (double x) { return (float) (2.0 * x - 1.0); });
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
     const auto out = fixture.getDirectory().getChildFile ("out.wav");
     out.replaceWithText ("an older render");
     juce::String text;
@@ -187,7 +188,7 @@ TEST (Renderer, RendersAWaveFileInPlaceOfTheOldOneAndReportsSpeed)
 TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
 {
     WaveformFixture fixture;
-    fixture.addWave ("A", "Saw.wav", [] (double x) { return (float) (2.0 * x - 1.0); });
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
     const auto dir = fixture.getDirectory();
     const auto path = [&] (const char* name) { return dir.getChildFile (name).getFullPathName(); };
 
@@ -256,7 +257,7 @@ TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
 TEST (Renderer, PlaysAWholeSongAndItsRelease)
 {
     WaveformFixture fixture;
-    fixture.addWave ("A", "Saw.wav", [] (double x) { return (float) (2.0 * x - 1.0); });
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
     const auto song = writeMidi (fixture.getDirectory().getChildFile ("song.mid"),
                                  { { juce::MidiMessage::noteOn (2, 57, 0.8f), 0.0 }, { juce::MidiMessage::noteOff (2, 57), 10.0 } });
     const auto out = fixture.getDirectory().getChildFile ("song.wav");

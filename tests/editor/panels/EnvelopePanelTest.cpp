@@ -2,7 +2,7 @@
 #include "editor/panels/TabbedADSRComponent.h"
 #include "engine/parameters/ParameterIds.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +42,10 @@ struct EnvelopeFixture : ::testing::Test
     Handle drag (juce::Point<float> from, juce::Point<float> to)
     {
         (void)render (editor);
-        editor.mouseDown (mouseEventAt (editor, from));
+        editor.mouseDown (mouseAt (editor, from, leftButton));
         const auto grabbed = editor.getDraggedHandle();
-        editor.mouseDrag (mouseEventAt (editor, to));
-        editor.mouseUp (mouseEventAt (editor, to));
+        editor.mouseDrag (mouseAt (editor, to, leftButton));
+        editor.mouseUp (mouseAt (editor, to, leftButton));
         return grabbed;
     }
 
@@ -200,8 +200,8 @@ TEST_F (EnvelopeFixture, UnknownIdsLeaveValuesUnboundAndDragsHarmless)
     stray.setSize (400, 200);
     const auto before = processor.apvts.copyState().toXmlString();
     (void)render (stray);
-    stray.mouseDown (mouseEventAt (stray, { 11, 11 }));
-    stray.mouseDrag (mouseEventAt (stray, { 100, 100 }));
+    stray.mouseDown (mouseAt (stray, { 11, 11 }, leftButton));
+    stray.mouseDrag (mouseAt (stray, { 100, 100 }, leftButton));
     EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
 }
 
@@ -282,10 +282,5 @@ TEST (TabbedADSRComponent, PaintsAtDefaultAndMinimumSize)
     processor.apvts.getParameterAsValue (ParameterIds::ENV1SUSTAIN) = 0.6f;
     processor.apvts.getParameterAsValue (ParameterIds::ENV1ATTACK) = 0.5f;
 
-    panel.setSize (460, 248);
-    writeSnapshot (panel, "EnvelopePanelMinimum");
-    panel.setSize (700, 381);
-    writeSnapshot (panel, "EnvelopePanel");
-    panel.setSize (10, 10);
-    (void)render (panel);
+    paintAtSizes (panel, "EnvelopePanel", { 460, 248 }, { 700, 381 }, { 10, 10 });
 }

@@ -2,7 +2,7 @@
 #include "editor/panels/TabbedFilterComponent.h"
 #include "engine/parameters/ParameterIds.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
@@ -163,10 +163,5 @@ TEST_F (FilterFixture, PaintsAtDefaultAndMinimumSize)
     set (ParameterIds::FILTER1RESONANCE, 0.6f);
     set (ParameterIds::FILTER1CUTOFF, 2000.0f);
 
-    panel.setSize (280, 110);
-    writeSnapshot (panel, "FilterPanelMinimum");
-    panel.setSize (440, 178);
-    writeSnapshot (panel, "FilterPanel");
-    panel.setSize (5, 5);
-    (void)render (panel);
+    paintAtSizes (panel, "FilterPanel", { 280, 110 }, { 440, 178 }, { 5, 5 });
 }

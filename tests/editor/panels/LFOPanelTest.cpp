@@ -3,7 +3,7 @@
 #include "engine/dsp/LFO.h"
 #include "engine/parameters/ParameterIds.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
@@ -144,35 +144,14 @@ TEST_F (LFOFixture, LayoutAtTheEditorsSizes)
         int w, h;
         juce::Rectangle<int> wave, preview, polarity, toggle, frequency, depth, phase;
     };
+    // clang-format off
     const Case cases[] = {
-        { 438,
-          147,
-          { 15, 15, 102, 23 },
-          { 15, 43, 102, 60 },
-          { 66, 108, 51, 24 },
-          { 15, 108, 51, 24 },
-          { 117, 15, 102, 117 },
-          { 219, 15, 102, 117 },
-          { 321, 15, 102, 117 } },
-        { 278,
-          80,
-          { 15, 15, 62, 10 },
-          { 15, 30, 62, 20 },
-          { 46, 55, 31, 10 },
-          { 15, 55, 31, 10 },
-          { 77, 15, 62, 50 },
-          { 139, 15, 62, 50 },
-          { 201, 15, 62, 50 } },
-        { 20,
-          20,
-          { 15, 15, 0, 0 },
-          { 15, 20, 0, 0 },
-          { 15, 15, 0, 0 },
-          { 15, 15, 0, 0 },
-          { 15, 15, 0, 0 },
-          { 15, 15, 0, 0 },
-          { 15, 15, 0, 0 } },
+        // w,   h,   wave,                preview,             polarity,            toggle,              frequency,            depth,                phase
+        { 438, 147, { 15, 15, 102, 23 }, { 15, 43, 102, 60 }, { 66, 108, 51, 24 }, { 15, 108, 51, 24 }, { 117, 15, 102, 117 }, { 219, 15, 102, 117 }, { 321, 15, 102, 117 } },
+        { 278, 80,  { 15, 15, 62, 10 },  { 15, 30, 62, 20 },  { 46, 55, 31, 10 },  { 15, 55, 31, 10 },  { 77, 15, 62, 50 },    { 139, 15, 62, 50 },   { 201, 15, 62, 50 } },
+        { 20,  20,  { 15, 15, 0, 0 },    { 15, 20, 0, 0 },    { 15, 15, 0, 0 },    { 15, 15, 0, 0 },    { 15, 15, 0, 0 },     { 15, 15, 0, 0 },      { 15, 15, 0, 0 } },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         panel.setSize (c.w, c.h);
@@ -313,13 +292,10 @@ TEST_F (LFOFixture, PaintsAtDefaultAndMinimumSize)
     TabbedLFOComponent panel (processor.apvts, &processor, 44100.0, allLfoIds());
     setReal (ParameterIds::LFO1DEPTH, 0.8f);
 
-    panel.setSize (280, 111);
-    writeSnapshot (panel, "LFOPanelMinimum");
+    paintAtSizes (panel, "LFOPanel", { 280, 111 }, { 440, 178 }, { 40, 40 });
+
     panel.setSize (440, 178);
-    writeSnapshot (panel, "LFOPanel");
     panel.getTabs().setCurrentTabIndex (2);
     setReal (ParameterIds::LFO3WAVE, 5.0f);
     writeSnapshot (panel, "LFOPanelRandomTab3");
-    panel.setSize (40, 40);
-    (void)render (panel);
 }

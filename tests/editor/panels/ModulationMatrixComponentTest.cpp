@@ -2,13 +2,14 @@
 #include "editor/TavrelSynthAudioProcessorEditor.h"
 #include "engine/ModulationSource.h"
 #include "engine/TavrelSynthAudioProcessor.h"
-#include "tests/editor/EditorFixtures.h"
+#include "tests/support/EditorTestSupport.h"
+#include "tests/support/SignalMeasures.h"
 #include "tests/support/SynthTestRig.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace EditorFixtures;
+using namespace EditorTestSupport;
 
 namespace
 {
@@ -19,7 +20,7 @@ double levelOf (SynthTest::Rig& rig, int numSamples)
 {
     const int from = rig.getPosition() + numSamples / 2;
     rig.render (numSamples);
-    return juce::Decibels::gainToDecibels (SynthTest::peak (rig.channel (0, from, rig.getPosition())) / 0.075);
+    return juce::Decibels::gainToDecibels (SignalMeasures::peak (rig.channel (0, from, rig.getPosition())) / 0.075);
 }
 
 // Item IDs: source value + 1; target position in name order + 1.

@@ -2,27 +2,20 @@
 #include "editor/panels/TabbedOscComponent.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/parameters/WaveChoiceParameter.h"
-#include "tests/editor/EditorFixtures.h"
+#include "tests/support/EditorTestSupport.h"
 #include "tests/support/HostileWaves.h"
+#include "tests/support/TestWaves.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace EditorFixtures;
+using namespace EditorTestSupport;
 
 namespace
 {
-std::vector<float> shape (int length, std::function<float (int)> sample)
-{
-    std::vector<float> samples ((size_t)length);
-    for (int i = 0; i < length; ++i)
-        samples[(size_t)i] = sample (i);
-    return samples;
-}
-
-const auto sawSamples = shape (1024, [] (int i) { return -1.0f + 2.0f * (float)i / 1024.0f; });
-const auto pulseSamples = shape (2048, [] (int i) { return (i % 1024) < 256 ? 0.75f : -0.25f; });
-const auto shortSamples = shape (600, [] (int i) { return 0.5f - (float)i / 1200.0f; });
+const auto sawSamples = TestWaves::rampCycle();
+const auto pulseSamples = TestWaves::cycle ([] (double x) { return std::fmod (2.0 * x, 1.0) < 0.25 ? 0.75f : -0.25f; }, 2048); // two cycles
+const auto shortSamples = TestWaves::cycle ([] (double x) { return (float)(0.5 - 0.5 * x); }, 600);
 
 class OscComponentTest : public ::testing::Test
 {
@@ -193,7 +186,7 @@ TEST_F (OscComponentTest, TooltipsNameTheirOscillator)
     }
 }
 
-TEST_F (OscComponentTest, LayoutOfTheWorkedExample)
+TEST_F (OscComponentTest, SelectorDisplayAndKnobsTakeTheirPlacesAtTheDefaultSize)
 {
     const std::pair<juce::Component*, juce::Rectangle<int>> cases[] = {
         { &panel->getWaveSelector(), { 52, 31, 128, 19 } },    { &panel->getWaveThumbnail(), { 20, 71, 192, 104 } },

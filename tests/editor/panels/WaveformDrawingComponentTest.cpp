@@ -1,12 +1,12 @@
 #include "editor/panels/WaveformDrawingComponent.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/dsp/WavetableSet.h"
-#include "tests/editor/EditorFixtures.h"
+#include "tests/support/EditorTestSupport.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace EditorFixtures;
+using namespace EditorTestSupport;
 
 TEST (WaveformDrawingComponent, LaysOutButtonAboveThePad)
 {
@@ -32,8 +32,8 @@ TEST (WaveformDrawingComponent, SetButtonGivesTheDrawnWaveToEveryOscillatorOfEve
     auto& pad = panel.getWaveformEditor();
     // A triangle: up to the top at a quarter, down to the bottom at three quarters.
     const float w = (float)pad.getWidth(), h = (float)pad.getHeight();
-    pad.mouseDown (mouseAt (pad, w * 0.25f, 0.0f, ctrl));
-    pad.mouseDown (mouseAt (pad, w * 0.75f, h, ctrl));
+    pad.mouseDown (mouseAt (pad, { w * 0.25f, 0.0f }, ctrl));
+    pad.mouseDown (mouseAt (pad, { w * 0.75f, h }, ctrl));
 
     panel.getSetWavetableButton().onClick();
 

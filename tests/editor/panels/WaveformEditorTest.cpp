@@ -1,11 +1,11 @@
 #include "editor/panels/WaveformEditor.h"
-#include "tests/editor/EditorFixtures.h"
+#include "tests/support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using namespace EditorFixtures;
+using namespace EditorTestSupport;
 
 namespace
 {
@@ -14,14 +14,14 @@ class WaveformEditorTest : public ::testing::Test
 protected:
     WaveformEditorTest() { pad.setSize (400, 200); }
 
-    void ctrlClick (float x, float y) { pad.mouseDown (mouseAt (pad, x, y, ctrl)); }
-    void doubleClick (float x, float y) { pad.mouseDown (mouseAt (pad, x, y, {}, 2)); }
+    void ctrlClick (float x, float y) { pad.mouseDown (mouseAt (pad, { x, y }, ctrl)); }
+    void doubleClick (float x, float y) { pad.mouseDown (mouseAt (pad, { x, y }, {}, 2)); }
 
     void drag (std::initializer_list<juce::Point<float>> path)
     {
         for (auto p : path)
-            pad.mouseDrag (mouseAt (pad, p.x, p.y));
-        pad.mouseUp (mouseAt (pad, path.end()[-1].x, path.end()[-1].y));
+            pad.mouseDrag (mouseAt (pad, p));
+        pad.mouseUp (mouseAt (pad, path.end()[-1]));
     }
 
     juce::Point<float> offset (size_t segment) const { return pad.getMidPointOffsets()[segment]; }
@@ -90,7 +90,7 @@ TEST_F (WaveformEditorTest, CtrlClickAddsPointsInXOrderWithAColourEach)
     ctrlClick (200.0f, 40.0f);
     ctrlClick (300.0f, 60.0f);
     ctrlClick (50.0f, 150.0f);                     // left of every point: becomes the first
-    pad.mouseDown (mouseAt (pad, 120.0f, 100.0f)); // no Ctrl: nothing
+    pad.mouseDown (mouseAt (pad, { 120.0f, 100.0f })); // no Ctrl: nothing
 
     const std::vector<juce::Point<float>> expected{ { 50.0f, 150.0f }, { 200.0f, 40.0f }, { 300.0f, 60.0f } };
     EXPECT_EQ (pad.getControlPoints(), expected);
@@ -145,7 +145,7 @@ TEST_F (WaveformEditorTest, DoubleClickRemovesPointOrStraightensSegment)
 TEST_F (WaveformEditorTest, CtrlDoubleClickReplacesThePoint)
 {
     ctrlClick (200.0f, 100.0f);
-    pad.mouseDown (mouseAt (pad, 205.0f, 95.0f, ctrl, 2));
+    pad.mouseDown (mouseAt (pad, { 205.0f, 95.0f }, ctrl, 2));
     EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>>{ { 205.0f, 95.0f } }));
 }
 

@@ -1,7 +1,7 @@
 #include "editor/widgets/ThumbnailComponent.h"
 #include "editor/widgets/CustomLookAndFeel.h"
 #include "editor/widgets/Palette.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST (ThumbnailComponent, OddBuffersAndSizesPaintWithoutFailing)
     }
 }
 
-TEST (ThumbnailComponent, LookAndFeelChangeFallsBackUnlessColoursAreSpecified)
+TEST (ThumbnailComponent, ColoursAreTheDefaultsUnlessTheLookAndFeelSetsThem)
 {
     ThumbnailComponent thumb;
     CustomLookAndFeel lf;

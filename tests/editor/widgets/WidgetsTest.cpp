@@ -2,7 +2,7 @@
 #include "editor/widgets/ComponentUtils.h"
 #include "editor/widgets/LabeledSlider.h"
 #include "editor/widgets/Palette.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +35,17 @@ TEST (LabeledSlider, HoverShowsTheValueUntilThePointerLeavesTheWidget)
     knob.setBounds (50, 40, 100, 120);
 
     EXPECT_FALSE (knob.isValueShown());
-    knob.mouseEnter (mouseEventAt (knob.slider, { 50, 50 }));
+    knob.mouseEnter (mouseAt (knob.slider, { 50, 50 }, leftButton));
     EXPECT_TRUE (knob.isValueShown());
     EXPECT_TRUE (knob.getValueBox()->isVisible());
     EXPECT_FALSE (knob.getLabel().isVisible());
 
     // Leaving the knob for the label below: the pointer is still inside the widget.
-    knob.mouseExit (mouseEventAt (knob.slider, { 50, 110 }));
+    knob.mouseExit (mouseAt (knob.slider, { 50, 110 }, leftButton));
     EXPECT_TRUE (knob.isValueShown());
 
     // The right and bottom edges are outside.
-    knob.mouseExit (mouseEventAt (knob.slider, { 100, 50 }));
+    knob.mouseExit (mouseAt (knob.slider, { 100, 50 }, leftButton));
     EXPECT_FALSE (knob.isValueShown());
     EXPECT_FALSE (knob.getValueBox()->isVisible());
     EXPECT_TRUE (knob.getLabel().isVisible());

@@ -1,5 +1,6 @@
 #include "engine/dsp/UnisonVoice.h"
-#include "tests/support/OscillatorTestSignals.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/TestWaves.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -7,15 +8,11 @@
 
 #include <limits>
 
-using namespace OscillatorTestSignals;
+using namespace SignalMeasures;
+using namespace TestWaves;
 
 namespace
 {
-std::shared_ptr<const WavetableSet> setOf (const std::vector<float>& wave)
-{
-    return WavetableSet::fromSamples (wave.data(), (int) wave.size());
-}
-
 UnisonVoice makeVoice (const WavetableSet* set, float sampleRate, float gain = 1.0f)
 {
     UnisonVoice voice;
@@ -37,23 +34,6 @@ std::vector<float> renderNote (UnisonVoice& voice, float note, int numSamples)
     return out;
 }
 
-// Frequency from the first and last upward zero crossing, interpolated.
-double measuredFrequency (const std::vector<float>& signal, double sampleRate)
-{
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t i = 1; i < signal.size(); ++i)
-        if (signal[i - 1] < 0.0f && signal[i] >= 0.0f)
-        {
-            const double t = (double) (i - 1) + signal[i - 1] / (double) (signal[i - 1] - signal[i]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    return (crossings - 1) * sampleRate / (last - first);
-}
-
 // Power of everything away from the harmonics of f, relative to the fundamental, in dB.
 struct AliasMeasure
 {
@@ -67,7 +47,7 @@ AliasMeasure aliasLevel (const std::vector<float>& signal, double f, double samp
     std::vector<float> data (2 * size, 0.0f);
     for (int i = 0; i < size; ++i)
     {
-        const double x = twoPi * i / (size - 1);
+        const double x = juce::MathConstants<double>::twoPi * i / (size - 1);
         const double w = 0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2 * x) - 0.01168 * std::cos (3 * x);
         data[(size_t) i] = (float) (w * signal[(size_t) i]);
     }
@@ -95,13 +75,12 @@ AliasMeasure aliasLevel (const std::vector<float>& signal, double f, double samp
 
 TEST (UnisonVoice, NoteIsInTuneWithinATenthOfACent)
 {
-    const auto sine = setOf (sineWave());
+    const auto sine = tableSetOf (sineCycle());
     for (float rate : { 44100.0f, 48000.0f })
     {
         auto voice = makeVoice (sine.get(), rate);
         const auto out = renderNote (voice, 69.0f, (int) rate);
-        const double cents = 1200.0 * std::log2 (measuredFrequency (out, rate) / 440.0);
-        EXPECT_NEAR (cents, 0.0, 0.1) << rate;
+        EXPECT_NEAR (cents (zeroCrossingFrequency (out, rate), 440.0), 0.0, 0.1) << rate;
     }
 }
 
@@ -109,7 +88,7 @@ TEST (UnisonVoice, NoteIsInTuneWithinATenthOfACent)
 // matters is that the band choice folds no kept harmonic back below half the rate.
 TEST (UnisonVoice, SawFoldsNoHarmonicBackAtAnyNote)
 {
-    const auto saw = setOf (sawWave());
+    const auto saw = tableSetOf (rampCycle());
     for (int note = 24; note <= 108; ++note)
     {
         auto voice = makeVoice (saw.get(), 44100.0f);
@@ -122,8 +101,8 @@ TEST (UnisonVoice, SawFoldsNoHarmonicBackAtAnyNote)
 TEST (UnisonVoice, PhaseCarriesOverBandAndSetChanges)
 {
     // Two sets of the same wave: switching between them must not restart the cycle.
-    const auto saw = sawWave();
-    const auto first = setOf (saw), second = setOf (saw);
+    const auto saw = rampCycle();
+    const auto first = tableSetOf (saw), second = tableSetOf (saw);
     auto straight = makeVoice (first.get(), 48000.0f);
     auto switched = makeVoice (first.get(), 48000.0f);
     const auto expected = renderNote (straight, 62.3f, 256);
@@ -135,7 +114,7 @@ TEST (UnisonVoice, PhaseCarriesOverBandAndSetChanges)
         ASSERT_EQ (got[i], expected[i]) << i;
 
     // Crossing 640 Hz, from band 3 to band 4, on a sine: no step larger than the sine's own slope.
-    const auto sine = setOf (sineWave());
+    const auto sine = tableSetOf (sineCycle());
     auto voice = makeVoice (sine.get(), 96000.0f);
     std::vector<float> out (128, 0.0f);
     voice.setNote (75.4f);
@@ -144,7 +123,7 @@ TEST (UnisonVoice, PhaseCarriesOverBandAndSetChanges)
     voice.setNote (75.6f);
     voice.render (out.data() + 64, 64);
     EXPECT_NE (voice.getCurrentBand(), bandBefore);
-    const double maxStep = twoPi * noteFrequency (75.6) / 96000.0 * 1.01;
+    const double maxStep = juce::MathConstants<double>::twoPi * noteFrequency (75.6) / 96000.0 * 1.01;
     for (size_t i = 1; i < out.size(); ++i)
         ASSERT_LE (std::abs (out[i] - out[i - 1]), maxStep) << i;
 }
@@ -153,7 +132,7 @@ TEST (UnisonVoice, UnplayableNotesAndMissingTablesGiveSilenceNotNaN)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const auto saw = setOf (sawWave());
+    const auto saw = tableSetOf (rampCycle());
 
     struct Case
     {
@@ -197,7 +176,7 @@ TEST (UnisonVoice, UnplayableNotesAndMissingTablesGiveSilenceNotNaN)
 
 TEST (UnisonVoice, RendersTheSameSamplesIntoEveryChannel)
 {
-    const auto saw = setOf (sawWave());
+    const auto saw = tableSetOf (rampCycle());
     auto voice = makeVoice (saw.get(), 44100.0f, 0.5f);
     auto reference = makeVoice (saw.get(), 44100.0f, 0.5f);
     juce::AudioBuffer<float> target (3, 64);

@@ -1,9 +1,11 @@
 #include "engine/dsp/WavetableOscillator.h"
-#include "tests/support/OscillatorTestSignals.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/TestWaves.h"
 
 #include <gtest/gtest.h>
 
-using namespace OscillatorTestSignals;
+using namespace SignalMeasures;
+using namespace TestWaves;
 
 namespace
 {
@@ -45,7 +47,7 @@ Rendered render (WavetableOscillator& osc, const Settings& settings, int numSamp
 
 struct Oscillator
 {
-    std::shared_ptr<const WavetableSet> sine = WavetableSet::fromSamples (sineWave().data(), tableSize);
+    std::shared_ptr<const WavetableSet> sine = WavetableSet::fromSamples (sineCycle().data(), tableSize);
     WavetableOscillator osc;
 
     Oscillator()

@@ -1,84 +1,40 @@
 #include "engine/waves/WavetableLibrary.h"
 #include "engine/dsp/WavetableSet.h"
-#include "tests/support/OscillatorTestSignals.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestWaves.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-using namespace OscillatorTestSignals;
+using namespace SignalMeasures;
+using namespace TestWaves;
 
 namespace
 {
-std::shared_ptr<const WavetableSet> setOf (const std::vector<float>& wave)
+// A float WAV whose format and samples a case may change before it is put together.
+struct FloatWav
 {
-    return WavetableSet::fromSamples (wave.data(), (int) wave.size());
-}
+    WavBytes::Format format;
+    WavBytes::Chunk samples;
 
-// A RIFF/WAVE file put together byte by byte, so that any field can lie.
-struct WavBytes
-{
-    int formatTag = 1, channels = 1, bitsPerSample = 16;
-    juce::MemoryBlock samples;
-    juce::int64 declaredDataSize = -1; // -1: the true size
-
-    juce::MemoryBlock build() const
-    {
-        juce::MemoryOutputStream out;
-        const auto dataSize = declaredDataSize < 0 ? (juce::int64) samples.getSize() : declaredDataSize;
-        const int blockAlign = channels * bitsPerSample / 8;
-        out.write ("RIFF", 4);
-        out.writeInt ((int) (36 + dataSize));
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort ((short) formatTag);
-        out.writeShort ((short) channels);
-        out.writeInt (44100);
-        out.writeInt (44100 * blockAlign);
-        out.writeShort ((short) blockAlign);
-        out.writeShort ((short) bitsPerSample);
-        out.write ("data", 4);
-        out.writeInt ((int) dataSize);
-        out.write (samples.getData(), samples.getSize());
-        return out.getMemoryBlock();
-    }
+    juce::MemoryBlock build() const { return WavBytes::riff ({ WavBytes::fmt (format), samples }); }
 };
 
-juce::MemoryBlock floatSamples (const std::vector<float>& values)
+// Interleaved values, one frame of the given channels after another.
+FloatWav floatWav (const std::vector<float>& values, int channels = 1)
 {
-    return { values.data(), values.size() * sizeof (float) };
+    const WavBytes::Format format { 3, channels, 32 };
+    return { format, WavBytes::data (format, (int) values.size() / channels, [&] (int i, int ch) { return values[(size_t) (i * channels + ch)]; }) };
 }
-
-WavBytes floatWav (const std::vector<float>& values, int channels = 1)
-{
-    WavBytes wav;
-    wav.formatTag = 3;
-    wav.bitsPerSample = 32;
-    wav.channels = channels;
-    wav.samples = floatSamples (values);
-    return wav;
-}
-
-struct FixtureFolder
-{
-    juce::TemporaryFile folder;
-
-    FixtureFolder() { folder.getFile().createDirectory(); }
-    ~FixtureFolder() { folder.getFile().deleteRecursively(); }
-
-    juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const
-    {
-        const auto file = folder.getFile().getChildFile (name);
-        file.replaceWithData (bytes.getData(), bytes.getSize());
-        return file;
-    }
-};
 } // namespace
 
 TEST (WavetableSet, SawBandsKeepExactlyTheHarmonicsBelowTheirLimit)
 {
-    const auto saw = sawWave();
-    const auto set = setOf (saw);
+    const auto saw = rampCycle();
+    const auto set = tableSetOf (saw);
     ASSERT_NE (set, nullptr);
 
     for (int band = 0; band < WavetableSet::numBands; ++band)
@@ -101,9 +57,9 @@ TEST (WavetableSet, SawBandsKeepExactlyTheHarmonicsBelowTheirLimit)
 
 TEST (WavetableSet, SineWithOffsetComesBackAsTheSineInEveryBand)
 {
-    const auto set = setOf (sineWave (0.5f));
+    const auto set = tableSetOf (sineCycle (1, 0.5f));
     ASSERT_NE (set, nullptr);
-    const auto sine = sineWave();
+    const auto sine = sineCycle();
 
     for (int band = 0; band < WavetableSet::numBands; ++band)
     {
@@ -121,18 +77,20 @@ TEST (WavetableSet, NonFiniteWavesAreRejected)
     const float inf = std::numeric_limits<float>::infinity();
     for (float bad : { std::numeric_limits<float>::quiet_NaN(), inf, -inf })
     {
-        auto wave = sineWave();
+        auto wave = sineCycle();
         wave[100] = bad;
-        EXPECT_EQ (setOf (wave), nullptr) << bad;
+        EXPECT_EQ (tableSetOf (wave), nullptr) << bad;
     }
 
     // Finite, but so large that the transform overflows: still no NaN may come out.
     std::vector<float> huge (tableSize, std::numeric_limits<float>::max());
     huge[0] = -std::numeric_limits<float>::max();
-    if (const auto set = setOf (huge))
+    if (const auto set = tableSetOf (huge))
+    {
         for (int band = 0; band < WavetableSet::numBands; ++band)
             for (int i = 0; i <= tableSize; ++i)
                 ASSERT_TRUE (std::isfinite (set->getBand (band)[i]));
+    }
 
     const auto empty = WavetableSet::fromSamples (nullptr, 0);
     ASSERT_NE (empty, nullptr);
@@ -183,7 +141,7 @@ TEST (WavetableSet, BandChoiceFollowsTheRangesAndNeverReachesHalfTheSampleRate)
 
 TEST (WavetableSet, FilesContributeTheirFirstChannelPaddedOrCut)
 {
-    FixtureFolder fixture;
+    TemporaryFolder fixture;
     std::vector<float> longWave (4096);
     for (size_t i = 0; i < longWave.size(); ++i)
         longWave[i] = (float) std::sin (0.01 * (double) i);
@@ -196,7 +154,7 @@ TEST (WavetableSet, FilesContributeTheirFirstChannelPaddedOrCut)
     struct Case
     {
         const char* name;
-        WavBytes wav;
+        FloatWav wav;
         std::vector<float> expectedStart;
     };
     const Case cases[] {
@@ -219,22 +177,22 @@ TEST (WavetableSet, FilesContributeTheirFirstChannelPaddedOrCut)
 
 TEST (WavetableLibrary, MalformedFilesNeitherCrashNorPlayNaN)
 {
-    FixtureFolder fixture;
-    const auto good = floatWav (sineWave());
+    TemporaryFolder fixture;
+    const auto good = floatWav (sineCycle());
 
     auto nanWav = good;
-    static_cast<float*> (nanWav.samples.getData())[10] = std::numeric_limits<float>::quiet_NaN();
+    static_cast<float*> (nanWav.samples.body.getData())[10] = std::numeric_limits<float>::quiet_NaN();
     auto hugeSize = good;
-    hugeSize.declaredDataSize = 0x7ffffff0;
+    hugeSize.samples.declaredSize = 0x7ffffff0;
     auto noData = good;
-    noData.samples.reset();
+    noData.samples.body.reset();
     auto oneSample = good;
-    oneSample.samples = floatSamples ({ 0.5f });
+    oneSample.samples = floatWav ({ 0.5f }).samples;
     auto noChannels = good;
-    noChannels.channels = 0;
+    noChannels.format.channels = 0;
     auto oddBits = good;
-    oddBits.formatTag = 1;
-    oddBits.bitsPerSample = 7;
+    oddBits.format.tag = 1;
+    oddBits.format.bits = 7;
     const auto whole = good.build();
 
     struct Case
@@ -260,10 +218,10 @@ TEST (WavetableLibrary, MalformedFilesNeitherCrashNorPlayNaN)
     std::vector<WaveformFile> waves;
     for (const auto& c : cases)
         waves.push_back ({ fixture.write (c.name, c.bytes), "Fixture", c.name });
-    const auto directory = fixture.folder.getFile().getChildFile ("x.wav");
+    const auto directory = fixture.getDirectory().getChildFile ("x.wav");
     directory.createDirectory();
     waves.push_back ({ directory, "Fixture", "x" });
-    waves.push_back ({ fixture.folder.getFile().getChildFile ("missing.wav"), "Fixture", "missing" });
+    waves.push_back ({ fixture.getDirectory().getChildFile ("missing.wav"), "Fixture", "missing" });
 
     const WavetableLibrary library (waves);
     ASSERT_EQ (library.getNumWaves(), (int) waves.size());

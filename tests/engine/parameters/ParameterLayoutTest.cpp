@@ -3,10 +3,11 @@
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/parameters/ValueTexts.h"
 #include "engine/parameters/WaveChoiceParameter.h"
-#include "support/WaveformFixture.h"
+#include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -20,54 +21,66 @@ struct Expected
     const char* name;
     Kind kind;
     float start, end, defaultValue;
+    int instances; // of its group: the rows with the same ID up to the instance number
 };
 
-// One envelope, oscillator, LFO and filter, written out; the others follow the index rule.
-const Expected envelope[] = {
-    { "ENV1ATTACK", "Envelope 1 Attack", Kind::floating, 0.001f, 2.0f, 0.01f },
-    { "ENV1DECAY", "Envelope 1 Decay", Kind::floating, 0.001f, 1.0f, 0.15f },
-    { "ENV1SUSTAIN", "Envelope 1 Sustain", Kind::floating, 0.0f, 1.0f, 1.0f },
-    { "ENV1RELEASE", "Envelope 1 Release", Kind::floating, 0.001f, 3.0f, 0.1f },
-};
-const Expected oscillator[] = {
-    { "OSC1TYPE", "Oscillator 1 Type", Kind::choice, 0.0f, 2.0f, 0.0f },
-    { "OSC1DETUNE", "Oscillator 1 Detune", Kind::integer, -99.0f, 99.0f, 0.0f },
-    { "OSC1SEMI", "Oscillator 1 Semi", Kind::floating, -24.0f, 24.0f, 0.0f },
-    { "OSC1GAIN", "Oscillator 1 Gain", Kind::floating, -42.0f, 12.0f, 0.0f },
-    { "OSC1PAN", "Oscillator 1 Pan", Kind::floating, -1.0f, 1.0f, 0.0f },
-    { "OSC1UNISONVOICES", "Oscillator 1 Unison Voices", Kind::integer, 1.0f, 8.0f, 1.0f },
-    { "OSC1UNISONDETUNE", "Oscillator 1 Unison Detune", Kind::floating, 0.0f, 1.0f, 0.0f },
-    { "OSC1UNISONSPREAD", "Oscillator 1 Unison Spread", Kind::floating, 0.0f, 1.0f, 0.0f },
-    { "OSC1BYPASS", "Oscillator 1 Bypass", Kind::toggle, 0.0f, 1.0f, 1.0f },
-};
-const Expected lfo[] = {
-    { "LFO1PHASE", "LFO 1 Phase", Kind::floating, 0.0f, 6.2831855f, 0.0f },
-    { "LFO1POLARITY", "LFO 1 Polarity", Kind::toggle, 0.0f, 1.0f, 0.0f },
-    { "LFO1WAVE", "LFO 1 Waveform", Kind::choice, 0.0f, 5.0f, 0.0f },
-    { "LFO1FREQ", "LFO 1 Frequency", Kind::floating, 0.001f, 40.0f, 1.0f },
-    { "LFO1DEPTH", "LFO 1 Depth", Kind::floating, 0.0f, 1.0f, 1.0f },
-};
-const Expected filter[] = {
-    { "FILTER1BYPASS", "Filter 1 Bypass", Kind::toggle, 0.0f, 1.0f, 0.0f },
-    { "FILTER1RESONANCE", "Filter 1 Resonance", Kind::floating, 0.0f, 1.0f, 0.2f },
-    { "FILTER1DRIVE", "Filter 1 Drive", Kind::floating, 1.0f, 8.0f, 1.0f },
-    { "FILTER1CUTOFF", "Filter 1 Cutoff", Kind::floating, 20.0f, 10000.0f, 500.0f },
+// One envelope, oscillator, LFO and filter written out, in host order; the others follow
+// the index rule.
+const Expected firstOfEachGroup[] = {
+    { "ENV1ATTACK", "Envelope 1 Attack", Kind::floating, 0.001f, 2.0f, 0.01f, 4 },
+    { "ENV1DECAY", "Envelope 1 Decay", Kind::floating, 0.001f, 1.0f, 0.15f, 4 },
+    { "ENV1SUSTAIN", "Envelope 1 Sustain", Kind::floating, 0.0f, 1.0f, 1.0f, 4 },
+    { "ENV1RELEASE", "Envelope 1 Release", Kind::floating, 0.001f, 3.0f, 0.1f, 4 },
+    { "OSC1TYPE", "Oscillator 1 Type", Kind::choice, 0.0f, 2.0f, 0.0f, 4 },
+    { "OSC1DETUNE", "Oscillator 1 Detune", Kind::integer, -99.0f, 99.0f, 0.0f, 4 },
+    { "OSC1SEMI", "Oscillator 1 Semi", Kind::floating, -24.0f, 24.0f, 0.0f, 4 },
+    { "OSC1GAIN", "Oscillator 1 Gain", Kind::floating, -42.0f, 12.0f, 0.0f, 4 },
+    { "OSC1PAN", "Oscillator 1 Pan", Kind::floating, -1.0f, 1.0f, 0.0f, 4 },
+    { "OSC1UNISONVOICES", "Oscillator 1 Unison Voices", Kind::integer, 1.0f, 8.0f, 1.0f, 4 },
+    { "OSC1UNISONDETUNE", "Oscillator 1 Unison Detune", Kind::floating, 0.0f, 1.0f, 0.0f, 4 },
+    { "OSC1UNISONSPREAD", "Oscillator 1 Unison Spread", Kind::floating, 0.0f, 1.0f, 0.0f, 4 },
+    { "OSC1BYPASS", "Oscillator 1 Bypass", Kind::toggle, 0.0f, 1.0f, 1.0f, 4 },
+    { "LFO1PHASE", "LFO 1 Phase", Kind::floating, 0.0f, 6.2831855f, 0.0f, 4 },
+    { "LFO1POLARITY", "LFO 1 Polarity", Kind::toggle, 0.0f, 1.0f, 0.0f, 4 },
+    { "LFO1WAVE", "LFO 1 Waveform", Kind::choice, 0.0f, 5.0f, 0.0f, 4 },
+    { "LFO1FREQ", "LFO 1 Frequency", Kind::floating, 0.001f, 40.0f, 1.0f, 4 },
+    { "LFO1DEPTH", "LFO 1 Depth", Kind::floating, 0.0f, 1.0f, 1.0f, 4 },
+    { "FILTER1BYPASS", "Filter 1 Bypass", Kind::toggle, 0.0f, 1.0f, 0.0f, 2 },
+    { "FILTER1RESONANCE", "Filter 1 Resonance", Kind::floating, 0.0f, 1.0f, 0.2f, 2 },
+    { "FILTER1DRIVE", "Filter 1 Drive", Kind::floating, 1.0f, 8.0f, 1.0f, 2 },
+    { "FILTER1CUTOFF", "Filter 1 Cutoff", Kind::floating, 20.0f, 10000.0f, 500.0f, 2 },
+    { "MPEON", "MPE Enabled", Kind::toggle, 0.0f, 1.0f, 1.0f, 1 },
 };
 
-template <size_t N>
-void appendGroup (std::vector<Expected>& all, std::vector<std::string>& storage, const Expected (&group)[N], int count)
+std::string groupOf (const Expected& e)
 {
-    for (int k = 1; k <= count; ++k)
-        for (const auto& e : group)
-        {
-            storage.push_back (makeParameterId (e.id, k).toStdString());
-            storage.push_back (makeParameterId (e.name, k).toStdString());
-            auto copy = e;
-            // The oscillator bypass defaults on for oscillator 1 only.
-            if (juce::String (e.id) == "OSC1BYPASS" && k > 1)
-                copy.defaultValue = 0.0f;
-            all.push_back (copy);
-        }
+    const std::string id = e.id;
+    return id.substr (0, id.find ('1'));
+}
+
+// Every parameter in host order, with its ID and name in strings: each group's rows for
+// instance 1, then for instance 2, and so on.
+std::vector<Expected> expandGroups (std::vector<std::string>& strings)
+{
+    std::vector<Expected> all;
+    const auto* const last = std::end (firstOfEachGroup);
+    for (const auto* first = std::begin (firstOfEachGroup); first != last;)
+    {
+        const auto* end = std::find_if (first, last, [first] (const Expected& e) { return groupOf (e) != groupOf (*first); });
+        for (int k = 1; k <= first->instances; ++k)
+            for (const auto* e = first; e != end; ++e)
+            {
+                strings.push_back (makeParameterId (e->id, k).toStdString());
+                strings.push_back (makeParameterId (e->name, k).toStdString());
+                auto copy = *e;
+                // The oscillator bypass defaults on for oscillator 1 only.
+                if (juce::String (e->id) == "OSC1BYPASS" && k > 1)
+                    copy.defaultValue = 0.0f;
+                all.push_back (copy);
+            }
+        first = end;
+    }
+    return all;
 }
 
 Kind kindOf (juce::AudioProcessorParameter* p)
@@ -93,15 +106,8 @@ struct ProcessorWithWaves : public ::testing::Test
 
 TEST_F (ProcessorWithWaves, HasTheEightyOneParametersInHostOrder)
 {
-    std::vector<Expected> expected;
     std::vector<std::string> strings;
-    appendGroup (expected, strings, envelope, 4);
-    appendGroup (expected, strings, oscillator, 4);
-    appendGroup (expected, strings, lfo, 4);
-    appendGroup (expected, strings, filter, 2);
-    expected.push_back ({ "MPEON", "MPE Enabled", Kind::toggle, 0.0f, 1.0f, 1.0f });
-    strings.push_back ("MPEON");
-    strings.push_back ("MPE Enabled");
+    const auto expected = expandGroups (strings);
 
     const auto& params = processor->getParameters();
     ASSERT_EQ (params.size(), 81);

@@ -1,14 +1,15 @@
 // Whatever happened last, a wave choice or a drawn table handed over, decides what an
 // oscillator plays, whether a voice sounded at the time or not; measured on the sound.
-#include "support/SynthTestRig.h"
-
-#include "tests/support/OscillatorTestSignals.h"
+#include "tests/support/SignalMeasures.h"
+#include "tests/support/SynthTestRig.h"
+#include "tests/support/TestWaves.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace SynthTest;
+using namespace SignalMeasures;
 
 namespace
 {
@@ -28,9 +29,9 @@ enum Choice
 
 std::unique_ptr<Rig> makeRig()
 {
-    auto broken = sineCycle();
+    auto broken = TestWaves::sineCycle();
     broken[7] = std::numeric_limits<float>::quiet_NaN();
-    return std::make_unique<Rig> (rate, 512, std::vector<std::vector<float>> { sineCycle (1), sineCycle (2), broken });
+    return std::make_unique<Rig> (rate, 512, std::vector<std::vector<float>> { TestWaves::sineCycle (1), TestWaves::sineCycle (2), broken });
 }
 
 // A choice of wave, or a drawn table holding one harmonic handed over.
@@ -51,10 +52,7 @@ void apply (Rig& rig, const Step& step)
         rig.set ("OSC1TYPE", (float) step.value);
         return;
     }
-    const auto wave = sineCycle (step.value);
-    juce::AudioBuffer<float> drawn (1, tableSize);
-    drawn.copyFrom (0, 0, wave.data(), tableSize);
-    rig.processor().setCustomWavetable (drawn);
+    rig.processor().setCustomWavetable (TestWaves::drawnTable (TestWaves::sineCycle (step.value)));
 }
 
 // Which of harmonics 1 to 3 holds more than half of fullScale while the other two stay
@@ -77,9 +75,9 @@ int harmonicHeld (Amplitude&& amplitudeOf, double fullScale)
 int harmonicShown (TavrelSynthAudioProcessor& processor)
 {
     const auto table = processor.getWavetable (0);
-    if (table.getNumSamples() != tableSize)
+    if (table.getNumSamples() != TestWaves::tableSize)
         return -1;
-    return harmonicHeld ([&] (int h) { return std::abs (OscillatorTestSignals::harmonic (table.getReadPointer (0), h)); }, 1.0);
+    return harmonicHeld ([&] (int h) { return std::abs (harmonic (table.getReadPointer (0), h)); }, 1.0);
 }
 
 int harmonicPlayed (const Rig& rig)

@@ -1,6 +1,8 @@
 // The one reader of wave files: what it accepts it reads exactly, the rest it refuses,
 // always from the stream it opened and in bounded time.
 #include "engine/waves/WavFileReader.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/WavBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,100 +12,11 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace WavBytes;
+
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
-struct Chunk
-{
-    const char* id;
-    juce::MemoryBlock body;
-    juce::int64 declaredSize = -1; // -1: the body's size
-};
-
-void writeChunk (juce::OutputStream& out, const Chunk& chunk)
-{
-    out.write (chunk.id, 4);
-    out.writeInt ((int) (chunk.declaredSize < 0 ? (juce::int64) chunk.body.getSize() : chunk.declaredSize));
-    out << chunk.body;
-    if (chunk.body.getSize() % 2 != 0)
-        out.writeByte (0);
-}
-
-// A RIFF file of the given chunks, its size field telling its true size.
-juce::MemoryBlock riff (const std::vector<Chunk>& chunks, const char* form = "RIFF",
-                        const std::function<void (juce::OutputStream&)>& moreChunks = {})
-{
-    juce::MemoryOutputStream out;
-    out.write (form, 4);
-    out.writeInt (0); // patched below
-    out.write ("WAVE", 4);
-    for (const auto& chunk : chunks)
-        writeChunk (out, chunk);
-    if (moreChunks)
-        moreChunks (out);
-
-    auto bytes = out.getMemoryBlock();
-    const auto size = juce::ByteOrder::swapIfBigEndian ((juce::uint32) bytes.getSize() - 8);
-    bytes.copyFrom (&size, 4, 4);
-    return bytes;
-}
-
-struct Format
-{
-    int tag = 1, channels = 1, bits = 16;
-    int blockAlign = -1;           // -1: channels x bits / 8
-    juce::uint32 subFormat = 0;    // extensible only: the plain tag inside the GUID
-    bool standardSuffix = true;    // extensible only
-    int sampleRate = 48000;
-};
-
-Chunk fmt (const Format& f)
-{
-    juce::MemoryOutputStream out;
-    const int align = f.blockAlign >= 0 ? f.blockAlign : f.channels * f.bits / 8;
-    out.writeShort ((short) f.tag);
-    out.writeShort ((short) f.channels);
-    out.writeInt (f.sampleRate);
-    out.writeInt ((int) ((juce::uint32) f.sampleRate * (juce::uint32) align));
-    out.writeShort ((short) align);
-    out.writeShort ((short) f.bits);
-    if (f.tag == 0xfffe)
-    {
-        out.writeShort (22);
-        out.writeShort ((short) f.bits);
-        out.writeInt (0); // channel mask
-        out.writeInt ((int) f.subFormat);
-        const unsigned char suffix[] { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, static_cast<unsigned char> (f.standardSuffix ? 0x71 : 0x72) };
-        out.write (suffix, sizeof (suffix));
-    }
-    return { "fmt ", out.getMemoryBlock() };
-}
-
-// sample (frame, channel) in -1..1, written in the format's encoding.
-Chunk data (const Format& f, int frames, const std::function<double (int, int)>& sample)
-{
-    juce::MemoryOutputStream out;
-    const bool isFloat = f.tag == 3 || (f.tag == 0xfffe && f.subFormat == 3);
-    for (int i = 0; i < frames; ++i)
-        for (int ch = 0; ch < f.channels; ++ch)
-        {
-            const double v = sample (i, ch);
-            if (isFloat)
-                out.writeFloat ((float) v);
-            else if (f.bits == 8)
-                out.writeByte ((char) (juce::uint8) juce::roundToInt (128.0 + 127.0 * v));
-            else
-            {
-                const auto scaled = (juce::int64) std::llround (v * (std::ldexp (1.0, f.bits - 1) - 1.0));
-                for (int b = 0; b < f.bits / 8; ++b)
-                    out.writeByte ((char) ((scaled >> (8 * b)) & 0xff));
-            }
-        }
-    return { "data", out.getMemoryBlock() };
-}
-
-double sine (int frame, int channel) { return std::sin (twoPi * frame / 1024.0) * (channel == 0 ? 0.5 : -0.25); }
+double sine (int frame, int channel) { return std::sin (juce::MathConstants<double>::twoPi * frame / 1024.0) * (channel == 0 ? 0.5 : -0.25); }
 
 juce::MemoryBlock wave (const Format& f, int frames = 1024) { return riff ({ fmt (f), data (f, frames, sine) }); }
 
@@ -129,20 +42,6 @@ public:
 private:
     juce::MemoryInputStream in;
     juce::int64 claimedLength;
-};
-
-struct TemporaryFolder
-{
-    juce::TemporaryFile folder;
-    TemporaryFolder() { folder.getFile().createDirectory(); }
-    ~TemporaryFolder() { folder.getFile().deleteRecursively(); }
-
-    juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const
-    {
-        auto file = folder.getFile().getChildFile (name);
-        file.replaceWithData (bytes.getData(), bytes.getSize());
-        return file;
-    }
 };
 } // namespace
 
@@ -201,12 +100,7 @@ TEST (WavFileReader, RefusesWhatDoesNotFitOrIsNotAPlainWaveAndCutsOnlyTheSamples
     const auto good = data (mono16, 1024, sine);
     auto noSamples = good;
     noSamples.body.reset();
-    juce::MemoryOutputStream smplBody; // a sampler chunk claiming 64 MiB and 2^31 loops
-    for (int i = 0; i < 7; ++i)
-        smplBody.writeInt (0);
-    smplBody.writeInt (0x7fffffff);
-    smplBody.writeInt (0);
-    const Chunk hugeSmpl { "smpl", smplBody.getMemoryBlock(), 64 << 20 };
+    const auto hugeSmpl = hugeSamplerChunk();
     auto nanData = data ({ 3, 1, 32 }, 64, sine);
     static_cast<float*> (nanData.body.getData())[5] = std::numeric_limits<float>::quiet_NaN();
 
@@ -240,7 +134,9 @@ TEST (WavFileReader, RefusesWhatDoesNotFitOrIsNotAPlainWaveAndCutsOnlyTheSamples
         const auto read = readBytes (c.bytes);
         ASSERT_EQ (read.has_value(), c.frames >= 0);
         if (read.has_value())
+        {
             EXPECT_EQ (read->getNumSamples(), c.frames);
+        }
     }
 
     // A file holds what it holds: fewer frames or channels than asked for, never more.
@@ -287,8 +183,8 @@ TEST (WavFileReader, FileSwappedByRenameWhileBeingReadGivesOneWaveOrTheOtherAndN
     TemporaryFolder folder;
     const Format mono32 { 3, 1, 32 };
     const auto shortWave = folder.write ("a.wav", wave (mono32, 1024));
-    const auto longWave = folder.write ("b.wav", riff ({ fmt (mono32), data (mono32, 4096, [] (int i, int) { return std::cos (twoPi * i / 4096.0); }) }));
-    const auto path = folder.folder.getFile().getChildFile ("swapped.wav");
+    const auto longWave = folder.write ("b.wav", riff ({ fmt (mono32), data (mono32, 4096, [] (int i, int) { return std::cos (juce::MathConstants<double>::twoPi * i / 4096.0); }) }));
+    const auto path = folder.getDirectory().getChildFile ("swapped.wav");
     const auto expected = [] (const juce::File& f) { return *WavFileReader::read (f, 1024, 1); };
     const auto a = expected (shortWave), b = expected (longWave);
     ASSERT_TRUE (shortWave.copyFileTo (path));

@@ -1,5 +1,5 @@
 #include "engine/waves/WaveformFolder.h"
-#include "support/WaveformFixture.h"
+#include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
-#include "tests/stress/RandomPlay.h"
+#include "tests/support/RandomPlay.h"
 
 #include "engine/Synth.h"
-
-#include <cmath>
 
 RandomPlay::RandomPlay (TavrelSynthAudioProcessor& p, unsigned seed) : processor (p), random (seed) {}
 
@@ -72,30 +70,4 @@ void RandomPlay::releaseEverything (juce::MidiBuffer& midi)
         midi.addEvent (juce::MidiMessage::controllerEvent (channel, 64, 0), 0);
         midi.addEvent (juce::MidiMessage::allNotesOff (channel), 0);
     }
-}
-
-juce::String BlockCheck::problemsIn (const juce::AudioBuffer<float>& block, int numSamples)
-{
-    for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float x = block.getSample (ch, i);
-            const auto where = " at channel " + juce::String (ch) + ", sample " + juce::String (i);
-            if (! std::isfinite (x))
-                return "a sample that is not finite" + where;
-            if (std::fpclassify (x) == FP_SUBNORMAL)
-                return "a subnormal sample" + where;
-            if (std::abs (x) > peakBound)
-                return "a peak of " + juce::String (x) + where;
-        }
-    return {};
-}
-
-bool BlockCheck::isSilent (const juce::AudioBuffer<float>& block, int numSamples)
-{
-    for (int ch = 0; ch < block.getNumChannels(); ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            if (block.getSample (ch, i) != 0.0f)
-                return false;
-    return true;
 }

@@ -1,4 +1,4 @@
-#include "tests/stress/StateMutator.h"
+#include "tests/support/StateMutator.h"
 
 #include <string>
 

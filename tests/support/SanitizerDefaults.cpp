@@ -4,6 +4,13 @@
 
 #define TAVREL_SANITIZER_HOOK extern "C" __attribute__ ((used, visibility ("default"))) const char*
 
+// Entry points the run-times look up by name, declared as such before they are defined.
+TAVREL_SANITIZER_HOOK __asan_default_options();
+TAVREL_SANITIZER_HOOK __ubsan_default_options();
+TAVREL_SANITIZER_HOOK __tsan_default_options();
+TAVREL_SANITIZER_HOOK __lsan_default_suppressions();
+TAVREL_SANITIZER_HOOK __tsan_default_suppressions();
+
 // A finding ends the process with a failure, so that it fails the test that caused it.
 TAVREL_SANITIZER_HOOK __asan_default_options()
 {

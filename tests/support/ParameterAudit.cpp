@@ -1,4 +1,4 @@
-#include "tests/stress/ParameterAudit.h"
+#include "tests/support/ParameterAudit.h"
 
 #include <cmath>
 
