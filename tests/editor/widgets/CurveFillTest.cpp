@@ -1,6 +1,6 @@
 #include "editor/widgets/CurveFill.h"
 #include "editor/widgets/Palette.h"
-#include "tests/editor/EditorTestSupport.h"
+#include "tests/support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
