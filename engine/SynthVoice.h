@@ -21,6 +21,8 @@ class Synth;
 // One voice: four wavetable oscillators, four LFOs, four envelopes (1 shapes the
 // amplitude, 2 to 4 modulate), a ladder low-pass and two gain stages. It renders in
 // chunks of at most 64 samples and reads every parameter and depth once per chunk.
+// The framework's own public members are the synthesiser's, on the audio thread; the
+// editor uses only the members below that name a thread it runs on.
 class SynthVoice : public juce::MPESynthesiserVoice
 {
 public:

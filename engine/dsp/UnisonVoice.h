@@ -34,7 +34,6 @@ public:
     // Adds numSamples samples into one channel.
     void render (float* destination, int numSamples) noexcept;
 
-    float getFrequency() const noexcept { return frequency; }
     int getCurrentBand() const noexcept { return currentBand; } // -1 while silent
     float getPhase() const noexcept;                             // in samples, [0, tableSize)
 
