@@ -12,8 +12,9 @@
 #include <vector>
 
 // The plug-in's processor and the editor's one door into the engine. The members the
-// editor uses say which thread may call them; everything below processBlock runs on the
-// audio thread and is reached by the editor only through the read-only queries.
+// editor uses say which thread may call them. What processBlock calls runs on the audio
+// thread; the editor meets it only through atomics (parameters, route depths), the
+// output snapshot, the table hand-over and the voices' read-only queries.
 class TavrelSynthAudioProcessor : public juce::AudioProcessor
 {
 public:
