@@ -1,10 +1,6 @@
-// Oscillator and whole-synthesiser costs:
-// - one oscillator chunk (8 unison voices, 16 table readers, 64 samples), in ns per
-//   table read, beside a reference kernel that does only the plain work of a read;
-// - the real-time factor of the processor at 48 kHz in 512-sample blocks for one
-//   default note, 16 default notes and the full load.
-#include "engine/TavrelSynthAudioProcessor.h"
-#include "engine/parameters/ParameterIds.h"
+// The oscillator's own costs: one oscillator chunk (8 unison voices, 16 table readers,
+// 64 samples), in ns per table read, beside a reference kernel that does only the plain
+// work of a read. The whole engine's figures are TavrelEngineBench's.
 #include "engine/dsp/WavetableOscillator.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -134,127 +129,11 @@ void unisonVoiceRender (benchmark::State& state)
     countReads (state, chunkSize);
 }
 
-//==============================================================================
-// The processor on an empty waveform folder (so no user files play a part), with a
-// drawn saw that every oscillator plays.
-class SynthLoad
-{
-public:
-    enum Load
-    {
-        oneDefaultNote,
-        defaultNotes,
-        fullLoad
-    };
-
-    static constexpr double sampleRate = 48000.0;
-    static constexpr int blockSize = 512;
-
-    explicit SynthLoad (Load load)
-    {
-        folder.createDirectory();
-        setenv ("TAVREL_WAVEFORM_DIR", folder.getFullPathName().toRawUTF8(), 1);
-        processor = std::make_unique<TavrelSynthAudioProcessor>();
-
-        juce::AudioBuffer<float> saw (1, WavetableSet::tableSize);
-        const auto cycle = sawCycle();
-        saw.copyFrom (0, 0, cycle.data(), (int) cycle.size());
-        processor->setCustomWavetable (saw);
-
-        if (load == fullLoad)
-            applyFullLoad();
-
-        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
-
-        // Held notes on their own channels, from C3 up in fifths and thirds.
-        static const int steps[] = { 7, 5, 4, 3 };
-        const int notes = load == oneDefaultNote ? 1 : 16;
-        for (int i = 0, note = 48; i < notes; ++i, note += steps[i % 4])
-            midi.addEvent (juce::MidiMessage::noteOn (2 + i % 15, note, (juce::uint8) 100), 0);
-        // Past the attack and decay, into the steady state.
-        for (int i = 0; i < 40; ++i)
-            renderBlock();
-    }
-
-    ~SynthLoad()
-    {
-        processor.reset();
-        unsetenv ("TAVREL_WAVEFORM_DIR");
-        folder.deleteRecursively();
-    }
-
-    void renderBlock()
-    {
-        buffer.clear();
-        processor->processBlock (buffer, midi);
-        midi.clear();
-    }
-
-    const juce::AudioBuffer<float>& output() const noexcept { return buffer; }
-
-private:
-    void set (const juce::String& id, float value)
-    {
-        auto* parameter = processor->apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    // Four oscillators of 8 unison voices, filter 1 on, and LFO 1 to 4 routed to the
-    // oscillators' pitch (semitones), pan and gain and to the filter cutoff.
-    void applyFullLoad()
-    {
-        namespace ids = ParameterIds;
-        auto& synth = processor->getSynth();
-        const auto route = [&] (const juce::String& id, ModulationSource source, float depth) {
-            synth.modulationMatrix.setDepth (processor->apvts.getParameter (id), source, depth);
-        };
-
-        for (int k = 1; k <= 4; ++k)
-        {
-            const auto id = [k] (const juce::String& base) { return makeParameterId (base, k); };
-            set (id (ids::OSC1BYPASS), 1.0f);
-            set (id (ids::OSC1UNISONVOICES), 8.0f);
-            set (id (ids::OSC1UNISONDETUNE), 0.3f);
-            set (id (ids::OSC1UNISONSPREAD), 0.5f);
-            set (id (ids::OSC1GAIN), -12.0f);
-            set (id (ids::LFO1FREQ), 0.5f + (float) k);
-            route (id (ids::OSC1SEMI), ModulationSource::lfo1, 0.01f);
-            route (id (ids::OSC1PAN), ModulationSource::lfo2, 0.2f);
-            route (id (ids::OSC1GAIN), ModulationSource::lfo3, 0.1f);
-        }
-        set (ids::FILTER1BYPASS, 1.0f);
-        set (ids::FILTER1CUTOFF, 2000.0f);
-        route (ids::FILTER1CUTOFF, ModulationSource::lfo4, 0.2f);
-    }
-
-    juce::TemporaryFile temporary { "tavrel-bench-waves" };
-    juce::File folder { temporary.getFile() };
-    std::unique_ptr<TavrelSynthAudioProcessor> processor;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
-    juce::MidiBuffer midi;
-};
-
-// range(0): a SynthLoad::Load. Reports how many times faster than real time one core
-// renders it.
-void synthRealTime (benchmark::State& state)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    SynthLoad load ((SynthLoad::Load) state.range (0));
-    for (auto _ : state)
-    {
-        load.renderBlock();
-        benchmark::DoNotOptimize (load.output().getReadPointer (0));
-    }
-    state.counters["real_time_factor"] = benchmark::Counter (SynthLoad::blockSize / SynthLoad::sampleRate,
-                                                             benchmark::Counter::kIsIterationInvariantRate);
-}
 } // namespace
 
 BENCHMARK (oscillatorChunk)->ArgNames ({ "voices", "gliding" })->Args ({ 8, 0 })->Args ({ 8, 1 })->Args ({ 1, 0 });
 BENCHMARK (referenceKernel);
 BENCHMARK (unisonVoiceRender);
-BENCHMARK (synthRealTime)->ArgName ("load")->DenseRange (SynthLoad::oneDefaultNote, SynthLoad::fullLoad)->Unit (benchmark::kMicrosecond);
 
 namespace
 {

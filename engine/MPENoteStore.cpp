@@ -36,12 +36,6 @@ juce::MPENote MPENoteStore::getNote (int index) const noexcept
     return juce::isPositiveAndBelow (index, numNotes) ? notes[(size_t) index] : juce::MPENote();
 }
 
-juce::MPENote MPENoteStore::getMostRecentNote (int midiChannel) const noexcept
-{
-    const int index = findLastNotePlayed (midiChannel);
-    return index >= 0 ? notes[(size_t) index] : juce::MPENote();
-}
-
 //==============================================================================
 void MPENoteStore::processNextMidiEvent (const juce::MidiMessage& message)
 {

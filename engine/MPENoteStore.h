@@ -35,7 +35,6 @@ public:
 
     int getNumPlayingNotes() const noexcept { return numNotes; }
     juce::MPENote getNote (int index) const noexcept;
-    juce::MPENote getMostRecentNote (int midiChannel) const noexcept;
 
 private:
     struct Dimension

@@ -44,13 +44,9 @@ std::optional<juce::MidiMessage> readEvent (const juce::MidiMessageMetadata& eve
 }
 } // namespace
 
-Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& library)
-    : apvts (tree), wavetables (library)
+Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& wavetables)
+    : apvts (tree)
 {
-    juce::MPEZoneLayout layout;
-    layout.setLowerZone (15);
-    setZoneLayout (layout);
-
     createParameterRecords();
     createModulationTargets();
 

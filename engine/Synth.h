@@ -37,19 +37,24 @@ struct EnvelopeParameters
 // The engine's MPE synthesiser: the framework assigns notes to the 16 voices, steals
 // and renders them; this class adds what the voices share (parameter handles, the
 // modulation matrix, the wave tables) and keeps note handling free of allocation.
+// The framework's own public members are the processor's; the editor uses only the
+// members below that name a thread it runs on.
 class Synth : public juce::MPESynthesiser
 {
 public:
     static constexpr int numVoices = 16;
 
+    // Message thread, while the processor is built and torn down.
     Synth (juce::AudioProcessorValueTreeState& apvts, const WavetableLibrary& wavetables);
     ~Synth() override;
 
-    // The highest voice index with a note assigned, or -1. Any thread; may be a block late.
+    // Any thread: the highest voice index with a note assigned, or -1; may be a block late.
     int getLastActiveVoiceIndex() const noexcept;
 
-    // These replace the framework's versions so that the note store, which holds the
-    // notes instead of the framework's instrument, gets the same settings.
+    //==============================================================================
+    // Message thread, never while a block renders (the processor's construction and
+    // prepareToPlay). These replace the framework's versions so that the note store,
+    // which holds the notes instead of the framework's instrument, gets the same settings.
     void setZoneLayout (const juce::MPEZoneLayout& newLayout);
     juce::MPEZoneLayout getZoneLayout() const { return noteStore.getZoneLayout(); }
     void setPressureTrackingMode (TrackingMode mode);
@@ -58,13 +63,13 @@ public:
 
     void setCurrentPlaybackSampleRate (double newRate) override;
     void turnOffAllVoices (bool allowTailOff) override;
-    void handleMidiEvent (const juce::MidiMessage& message) override;
+
+    //==============================================================================
+    // Audio thread: renders one block; the oscillators' tables change only between blocks.
+    void renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples);
 
     // A MidiMessage keeps messages up to this size without allocating.
     static constexpr int maxInlineMessageSize = (int) sizeof (void*);
-
-    // Renders one block (audio thread); the oscillators' tables change only between blocks.
-    void renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples);
 
     //==============================================================================
     // The drawn table. Message thread: every oscillator of every voice plays the set
@@ -74,24 +79,29 @@ public:
     // Message thread: frees the replaced sets that the audio thread has finished with.
     void releaseRetiredWavetables();
 
-    // Which table each oscillator plays, decided by the last choice or hand-over.
+    // Which table each oscillator plays, decided by the last choice or hand-over. Each
+    // of its getters says the thread it serves.
     const OscillatorTables& getOscillatorTables() const noexcept { return *oscillatorTables; }
 
     //==============================================================================
+    // Fixed once the constructor returns, so any thread may read them; only the
+    // matrix's depths and routes change, on the threads ModulationMatrix names.
     std::vector<std::unique_ptr<OscillatorParameters>> oscillatorParameters;
     std::vector<std::unique_ptr<FilterParameters>> filterParameters;
     std::vector<std::unique_ptr<LFOParameters>> lfoParameters;
     std::vector<std::unique_ptr<EnvelopeParameters>> envelopeParameters;
     ModulationMatrix modulationMatrix;
     std::vector<SynthVoice*> synthVoices;
-    juce::AudioProcessorValueTreeState& apvts;
-    const WavetableLibrary& wavetables;
+    juce::AudioProcessorValueTreeState& apvts; // used while constructing only; kept as the synthesiser's named tree
 
 protected:
-    // The framework's choice, without the list it allocates for each steal.
+    // Audio thread: the framework's choice, without the list it allocates for each steal.
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = juce::MPENote()) const override;
 
 private:
+    // Audio thread: as the framework's, but the notes go to the note store.
+    void handleMidiEvent (const juce::MidiMessage& message) override;
+
     void createParameterRecords();
     void createModulationTargets();
     void collectSynthVoices();

@@ -37,7 +37,7 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
     voiceBuffer.clear();
 
     // The last wave choice, "Custom", plays the drawn table.
-    customTableIndex = (int) apvts.getParameterRange (ParameterIds::OSC1TYPE).end;
+    const int customTableIndex = (int) apvts.getParameterRange (ParameterIds::OSC1TYPE).end;
     for (auto& oscillator : oscillators)
         for (auto* unison : oscillator.unisonVoices)
             unison->customTableIndex = customTableIndex;
@@ -499,13 +499,13 @@ float SynthVoice::smoothedTargetValue (const juce::RangedAudioParameter* paramet
     return cache.value;
 }
 
-float SynthVoice::getModulatedValue (juce::RangedAudioParameter* parameter, bool denormalise)
+float SynthVoice::getModulatedValue (const juce::RangedAudioParameter* parameter) const
 {
     const int index = synth.modulationMatrix.indexOf (parameter);
     if (index < 0)
         return parameter->convertFrom0to1 (parameter->getValue());
 
-    return denormalise ? smoothedTargetValue (parameter, index) : modulatedNormalised (parameter, index);
+    return modulatedNormalised (parameter, index);
 }
 
 float SynthVoice::modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept

@@ -21,6 +21,8 @@ class Synth;
 // One voice: four wavetable oscillators, four LFOs, four envelopes (1 shapes the
 // amplitude, 2 to 4 modulate), a ladder low-pass and two gain stages. It renders in
 // chunks of at most 64 samples and reads every parameter and depth once per chunk.
+// The framework's own public members are the synthesiser's, on the audio thread; the
+// editor uses only the members below that name a thread it runs on.
 class SynthVoice : public juce::MPESynthesiserVoice
 {
 public:
@@ -28,12 +30,32 @@ public:
     static constexpr int numOscillators = 4, numLFOs = 4, numEnvelopes = 4;
     static constexpr double levelScale = 0.075;
 
+    // Message thread, while the synthesiser is built.
     SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& synth);
     ~SynthVoice() override;
 
     // Message thread, never while a block renders.
     void prepareToPlay (double sampleRate, int numOutputChannels);
 
+    // Any thread, reads only: the parameter's normalised value with this voice's
+    // modulation added, limited to 0..1 (a parameter that is no target: its value in
+    // its units). The oscillator panel's view of the modulation; it moves no smoother.
+    float getModulatedValue (const juce::RangedAudioParameter* parameter) const;
+
+    // Any thread: the parameter's own value, unmodulated, in its units.
+    static float getParameterValue (const juce::RangedAudioParameter* parameter);
+
+    // Message thread: band 0 of the table oscillator oscillatorIndex plays from (from
+    // the next block on), one channel of 1024 samples (silence when it has none).
+    juce::AudioBuffer<float> getOscillatorWavetable (int oscillatorIndex) const;
+
+    // Any thread: true from a note start until the voice frees itself.
+    bool isSounding() const noexcept { return sounding.load(); }
+
+private:
+    //==============================================================================
+    // Audio thread only. The framework's synthesiser calls these through its own voice
+    // type; private here so that no holder of a SynthVoice (the editor) can.
     void noteStarted() override;
     void noteStopped (bool allowTailOff) override;
     void notePressureChanged() override;
@@ -47,25 +69,10 @@ public:
     // The per-chunk update; 0 samples when a note starts from silence.
     void updateParameters (int numSamples);
 
-    // denormalise true (audio thread): aims the parameter's smoother at the modulated
-    // value and returns the smoothed value in the parameter's units. false (any
-    // thread): returns the modulated normalised value and changes nothing.
-    float getModulatedValue (juce::RangedAudioParameter* parameter, bool denormalise);
-
-    // The parameter's own value, unmodulated, in its units.
-    static float getParameterValue (const juce::RangedAudioParameter* parameter);
-
     // A switch (OSCkBYPASS, FILTER1BYPASS, LFOkPOLARITY) as the parameter itself reads it.
     static bool isSwitchedOn (const juce::RangedAudioParameter* parameter);
 
-    // Message thread: band 0 of the table oscillator oscillatorIndex plays from (from
-    // the next block on), one channel of 1024 samples (silence when it has none).
-    juce::AudioBuffer<float> getOscillatorWavetable (int oscillatorIndex) const;
-
-    // Any thread: true from a note start until the voice frees itself.
-    bool isSounding() const noexcept { return sounding.load(); }
-
-private:
+    //==============================================================================
     void computeModulationSources();
     void updateEnvelopes (int numSamples);
     void updateLFOs (int numSamples);
@@ -76,11 +83,13 @@ private:
     void settleSmoothers() noexcept;
     void freeVoice();
     void releaseTables() noexcept;
+    // Reads only, from the published sources: what getModulatedValue returns.
     float modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept;
     // The modulated normalised value the audio path aims the parameter's smoother at.
     float modulatedTarget (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
     float smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
-    // getModulatedValue (parameter, true) with the parameter's matrix index known.
+    // The smoother path: aims the parameter's smoother at its modulated value and
+    // returns the smoothed value in the parameter's units (as it stood at chunk start).
     float modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
     void findParameterHandles();
     void processChunk (int numSamples);
@@ -155,13 +164,12 @@ private:
 
     juce::SmoothedValue<double> levelSmoother;
     juce::SmoothedValue<double> pitchSmoother;
-    juce::SmoothedValue<double> outputGainSmoother;
+    juce::SmoothedValue<double> outputGainSmoother; // fixed at 1.0; kept as the second gain stage's named target
 
     std::array<LFO, numLFOs> lfos;
     std::array<Envelope, numEnvelopes> envelopes;
     std::array<WavetableOscillator, numOscillators> oscillators;
     std::array<const WavetableSet*, numOscillators> tablesInUse {};
-    int customTableIndex = 0;
 
     juce::AudioBuffer<float> voiceBuffer;
     juce::dsp::Gain<float> gain;

@@ -43,16 +43,9 @@ TavrelSynthAudioProcessor::TavrelSynthAudioProcessor()
     synth.setZoneLayout (layout);
     synth.setPitchbendTrackingMode (juce::MPEInstrument::lastNotePlayedOnChannel);
     synth.setVoiceStealingEnabled (true);
-
-    for (const auto& child : apvts.state)
-        apvts.addParameterListener (child[idProperty].toString(), this);
 }
 
-TavrelSynthAudioProcessor::~TavrelSynthAudioProcessor()
-{
-    for (const auto& child : apvts.state)
-        apvts.removeParameterListener (child[idProperty].toString(), this);
-}
+TavrelSynthAudioProcessor::~TavrelSynthAudioProcessor() = default;
 
 juce::AudioProcessorValueTreeState::ParameterLayout TavrelSynthAudioProcessor::createParameterLayout() const
 {

@@ -11,18 +11,24 @@
 #include <functional>
 #include <vector>
 
-class TavrelSynthAudioProcessor : public juce::AudioProcessor,
-                                  public juce::AudioProcessorValueTreeState::Listener,
-                                  public juce::ValueTree::Listener
+// The plug-in's processor and the editor's one door into the engine. The members the
+// editor uses say which thread may call them. What processBlock calls runs on the audio
+// thread; the editor meets it only through atomics (parameters, route depths), the
+// output snapshot, the table hand-over and the voices' read-only queries.
+class TavrelSynthAudioProcessor : public juce::AudioProcessor
 {
 public:
+    // Message thread, while no audio device runs it.
     TavrelSynthAudioProcessor();
     ~TavrelSynthAudioProcessor() override;
 
     const juce::String getName() const override { return "TavrelSynth"; }
 
+    // Message thread, never while a block renders (the player holds its lock).
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
+
+    // Audio thread.
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
@@ -39,28 +45,23 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return editorFactory != nullptr; }
 
-private:
-    EditorFactory editorFactory;
-
-public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    // Message thread.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    void parameterChanged (const juce::String&, float) override {}
-
-    // The waves of the one folder scan this processor made; OSCkTYPE choice i is wave i.
+    // Any thread: the waves of the one folder scan this processor made; OSCkTYPE
+    // choice i is wave i. Fixed at construction.
     const std::vector<WaveformFile>& getWaveFiles() const noexcept { return waveFiles; }
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
-
+    // Message thread: the editor's way to the matrix, the voices and their queries.
     Synth& getSynth() noexcept { return synth; }
 
     // Message thread: every oscillator of every voice plays the drawn wave (channel 0,
@@ -72,18 +73,26 @@ public:
     juce::AudioBuffer<float> getWavetable (int oscillatorIndex);
 
 private:
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;
+
+    // Members in the order they are built: the layout's wave choices come from the
+    // scan, and the synthesiser's tables from the library.
     const std::vector<WaveformFile> waveFiles;
 
 public:
+    // The parameters: the tree and its attachments belong to the message thread; the
+    // parameters' values are atomics that the voices read on the audio thread.
     juce::AudioProcessorValueTreeState apvts;
+    // processBlock publishes on the audio thread; the editor's timer copies (copyLatest).
     OutputSnapshot scopeBuffer;
 
 private:
     // One table set per wave, shared read-only by every voice; built before the synth.
     const WavetableLibrary wavetables;
+    Synth synth;
 
 public:
-    Synth synth;
+    // Any thread: the 16 voices, filled by the constructor and never changed.
     std::vector<SynthVoice*> synthVoices;
 
 private:
@@ -91,6 +100,8 @@ private:
     // the current value, and so does a parameter the block leaves out, so a damaged or
     // partial state cannot poison or reset one.
     void completeLoadedState (juce::ValueTree& loaded) const;
+
+    EditorFactory editorFactory;
 
     // False until prepareToPlay gives a rate the voices can run at.
     bool canRender = false;

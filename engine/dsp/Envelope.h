@@ -25,7 +25,6 @@ public:
     void skip (int numSamples) noexcept;
     void getNextSamples (float* destination, int numSamples) noexcept;
     bool isActive() const noexcept { return state != State::idle; }
-    bool isReleasing() const noexcept { return state == State::release; }
 
 private:
     enum class State

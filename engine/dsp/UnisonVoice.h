@@ -17,7 +17,6 @@ public:
 
     // nullptr plays silence. The set must outlive its use by this voice.
     void setTableSet (const WavetableSet* newSet) noexcept;
-    const WavetableSet* getTableSet() const noexcept { return tableSet; }
 
     // Sets the frequency from a fractional note number and chooses the band for it
     // (and for sampleRate). A non-finite note or frequency plays silence. Call it
@@ -35,14 +34,15 @@ public:
     // Adds numSamples samples into one channel.
     void render (float* destination, int numSamples) noexcept;
 
-    float getFrequency() const noexcept { return frequency; }
     int getCurrentBand() const noexcept { return currentBand; } // -1 while silent
     float getPhase() const noexcept;                             // in samples, [0, tableSize)
 
     // Written from outside: the sample rate by the voice's preparation, the gain by
-    // the oscillator before each render, the wave choice bookkeeping by the voice.
+    // the oscillator before each render.
     float sampleRate = 0.0f;
     float gain = 0.0f;
+    // The voice's record of the wave choices, kept by name though nothing reads it:
+    // OscillatorTables decides what every oscillator plays.
     int tableIndex = 0;
     int customTableIndex = -1;
 
