@@ -251,6 +251,13 @@ TEST (OscComponentHostileFolder, BuildsAndRepaintsWithinASecondAndShowsRefusedFi
     ASSERT_TRUE (type->choices.contains ("HugeSmpl"));
     choose ("HugeSmpl");
 
+    // A hang here lasted minutes; the sanitizers slow painting several times over, and a
+    // loaded machine more, so they get more time without hiding a hang.
+#if TAVREL_SANITIZED
+    constexpr double limit = 5000.0;
+#else
+    constexpr double limit = 1000.0;
+#endif
     const auto millisecondsFor = [] (const std::function<void()>& step) {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         step();
@@ -268,7 +275,7 @@ TEST (OscComponentHostileFolder, BuildsAndRepaintsWithinASecondAndShowsRefusedFi
                    panel->setSize (698, 248);
                    showAndPaint();
                }),
-               1000.0);
+               limit);
     EXPECT_TRUE (shownIsFlat()) << "a refused file shows an empty display";
 
     for (int id = 1; id <= type->getCustomIndex() + 1; ++id)
@@ -278,7 +285,7 @@ TEST (OscComponentHostileFolder, BuildsAndRepaintsWithinASecondAndShowsRefusedFi
                        panel->getWaveSelector().setSelectedId (id, juce::sendNotificationSync);
                        showAndPaint();
                    }),
-                   1000.0);
+                   limit);
     }
 
     for (const auto& [name, flat] : { std::pair<const char*, bool> { "Sine", false }, { "Stereo24", false }, { "TenMillion", false },
