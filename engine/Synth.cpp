@@ -78,8 +78,9 @@ void Synth::createParameterRecords()
 
     for (int k = 1; k <= ParameterTable::instancesOf (Group::oscillator); ++k)
         oscillatorParameters.push_back (std::make_unique<OscillatorParameters> (OscillatorParameters {
-            find (ids::OSC1TYPE, k), find (ids::OSC1DETUNE, k), find (ids::OSC1SEMI, k), find (ids::OSC1GAIN, k), find (ids::OSC1PAN, k),
-            find (ids::OSC1UNISONVOICES, k), find (ids::OSC1UNISONDETUNE, k), find (ids::OSC1UNISONSPREAD, k), find (ids::OSC1BYPASS, k) }));
+            find (ids::OSC1TYPE, k), find (ids::OSC1DETUNE, k), find (ids::OSC1SEMI, k), find (ids::OSC1GAIN, k),
+            find (ids::OSC1PAN, k), find (ids::OSC1UNISONVOICES, k), find (ids::OSC1UNISONDETUNE, k),
+            find (ids::OSC1UNISONSPREAD, k), find (ids::OSC1BYPASS, k) }));
 
     for (int k = 1; k <= ParameterTable::instancesOf (Group::envelope); ++k)
         envelopeParameters.push_back (std::make_unique<EnvelopeParameters> (EnvelopeParameters {
@@ -92,7 +93,8 @@ void Synth::createParameterRecords()
 
     for (int k = 1; k <= ParameterTable::instancesOf (Group::lfo); ++k)
         lfoParameters.push_back (std::make_unique<LFOParameters> (LFOParameters {
-            find (ids::LFO1FREQ, k), find (ids::LFO1DEPTH, k), find (ids::LFO1WAVE, k), find (ids::LFO1PHASE, k), find (ids::LFO1POLARITY, k) }));
+            find (ids::LFO1FREQ, k), find (ids::LFO1DEPTH, k), find (ids::LFO1WAVE, k), find (ids::LFO1PHASE, k),
+            find (ids::LFO1POLARITY, k) }));
 }
 
 void Synth::createModulationTargets()

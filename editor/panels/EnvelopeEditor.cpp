@@ -40,7 +40,7 @@ Span spanOf (const juce::String& id)
 const Spans& spans()
 {
     namespace ids = ParameterIds;
-    static const Spans all { spanOf (ids::ENV1ATTACK), spanOf (ids::ENV1DECAY), spanOf (ids::ENV1SUSTAIN), spanOf (ids::ENV1RELEASE) };
+    static const Spans all{ spanOf (ids::ENV1ATTACK), spanOf (ids::ENV1DECAY), spanOf (ids::ENV1SUSTAIN), spanOf (ids::ENV1RELEASE) };
     return all;
 }
 
@@ -164,7 +164,10 @@ void EnvelopeEditor::dragTo (juce::Point<float> position)
 
         case DragHandle::sustain:
             if (g.h > 0)
-                sustainValue = (double)s.sustain.clamp (s.sustain.highest * (1.0f - (juce::jlimit (m, m + (float)g.h, y) - m) / (float)g.h));
+            {
+                const auto fromTop = (juce::jlimit (m, m + (float)g.h, y) - m) / (float)g.h;
+                sustainValue = (double)s.sustain.clamp (s.sustain.highest * (1.0f - fromTop));
+            }
             break;
 
         case DragHandle::release:

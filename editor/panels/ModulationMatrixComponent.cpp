@@ -2,8 +2,8 @@
 
 #include "editor/widgets/Palette.h"
 #include "engine/ModulationSource.h"
-#include "engine/parameters/ParameterTable.h"
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <algorithm>
 

@@ -24,8 +24,8 @@ TEST (ParameterIDRecords, NameTheParametersOfTheirInstance)
                 { "ATTACK", "DECAY", "SUSTAIN", "RELEASE" }, "ENV");
 
         const auto lfo = LFOParameterIDs::forLFO (index);
-        expect ({ lfo.waveID, lfo.frequencyID, lfo.depthID, lfo.phaseID, lfo.polarityID },
-                { "WAVE", "FREQ", "DEPTH", "PHASE", "POLARITY" }, "LFO");
+        expect ({ lfo.waveID, lfo.frequencyID, lfo.depthID, lfo.phaseID, lfo.polarityID }, { "WAVE", "FREQ", "DEPTH", "PHASE", "POLARITY" },
+                "LFO");
 
         const auto osc = OscillatorParameterIDs::forOscillator (index);
         expect ({ osc.detuneID, osc.semiID, osc.gainID, osc.panID, osc.unisonVoicesID, osc.unisonDetuneID, osc.unisonSpreadID, osc.typeID,
