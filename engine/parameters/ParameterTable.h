@@ -267,8 +267,6 @@ struct Entry
 
     Group group() const noexcept { return row->group; }
     float defaultValue() const noexcept;
-    bool isModulationTarget() const noexcept { return row->targetPlace != noTarget; }
-    bool isInert() const noexcept { return instance > voicedInstancesOf (row->group); }
 };
 
 // The 81 parameters in host order.
