@@ -1,7 +1,6 @@
 #include "editor/TavrelSynthAudioProcessorEditor.h"
 
 #include "editor/widgets/Palette.h"
-#include "engine/parameters/ParameterIds.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 
 namespace
@@ -103,20 +102,13 @@ juce::Rectangle<int> TavrelSynthAudioProcessorEditor::maximumSizeFor (const juce
 
 std::array<EnvelopeParameterIDs, 4> TavrelSynthAudioProcessorEditor::makeEnvelopeIds()
 {
-    namespace ids = ParameterIds;
-    return { EnvelopeParameterIDs (ids::ENV1ATTACK, ids::ENV1DECAY, ids::ENV1SUSTAIN, ids::ENV1RELEASE),
-             EnvelopeParameterIDs (ids::ENV2ATTACK, ids::ENV2DECAY, ids::ENV2SUSTAIN, ids::ENV2RELEASE),
-             EnvelopeParameterIDs (ids::ENV3ATTACK, ids::ENV3DECAY, ids::ENV3SUSTAIN, ids::ENV3RELEASE),
-             EnvelopeParameterIDs (ids::ENV4ATTACK, ids::ENV4DECAY, ids::ENV4SUSTAIN, ids::ENV4RELEASE) };
+    return { EnvelopeParameterIDs::forEnvelope (0), EnvelopeParameterIDs::forEnvelope (1), EnvelopeParameterIDs::forEnvelope (2),
+             EnvelopeParameterIDs::forEnvelope (3) };
 }
 
 std::array<LFOParameterIDs, 4> TavrelSynthAudioProcessorEditor::makeLFOIds()
 {
-    namespace ids = ParameterIds;
-    return { LFOParameterIDs{ ids::LFO1WAVE, ids::LFO1FREQ, ids::LFO1DEPTH, ids::LFO1PHASE, ids::LFO1POLARITY },
-             LFOParameterIDs{ ids::LFO2WAVE, ids::LFO2FREQ, ids::LFO2DEPTH, ids::LFO2PHASE, ids::LFO2POLARITY },
-             LFOParameterIDs{ ids::LFO3WAVE, ids::LFO3FREQ, ids::LFO3DEPTH, ids::LFO3PHASE, ids::LFO3POLARITY },
-             LFOParameterIDs{ ids::LFO4WAVE, ids::LFO4FREQ, ids::LFO4DEPTH, ids::LFO4PHASE, ids::LFO4POLARITY } };
+    return { LFOParameterIDs::forLFO (0), LFOParameterIDs::forLFO (1), LFOParameterIDs::forLFO (2), LFOParameterIDs::forLFO (3) };
 }
 
 void TavrelSynthAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (Palette::editorBackground); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ModulationSource.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,7 +29,7 @@ public:
         ModulationSource source = ModulationSource::lfo1;
     };
 
-    static constexpr int numTargets = 62;
+    static constexpr int numTargets = ParameterTable::numModulationTargets();
 
     // Construction only: adds a target with every depth 0 (a second add is ignored).
     void addTarget (juce::RangedAudioParameter* target);

@@ -9,9 +9,9 @@
 
 namespace
 {
-juce::RangedAudioParameter* handle (juce::AudioProcessorValueTreeState& apvts, const juce::String& templateId, int index)
+juce::RangedAudioParameter* handle (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
 {
-    auto* parameter = apvts.getParameter (makeParameterId (templateId, index));
+    auto* parameter = apvts.getParameter (id);
     jassert (parameter != nullptr);
     return parameter;
 }
@@ -69,47 +69,34 @@ Synth::~Synth()
 
 void Synth::createParameterRecords()
 {
-    for (int k = 1; k <= 4; ++k)
+    using ParameterTable::Group;
+    const auto find = [this] (const juce::String& instanceOneId, int k) { return handle (apvts, makeParameterId (instanceOneId, k)); };
+
+    for (int k = 1; k <= ParameterTable::instancesOf (Group::oscillator); ++k)
         oscillatorParameters.push_back (std::make_unique<OscillatorParameters> (OscillatorParameters {
-            handle (apvts, ids::OSC1TYPE, k), handle (apvts, ids::OSC1DETUNE, k), handle (apvts, ids::OSC1SEMI, k),
-            handle (apvts, ids::OSC1GAIN, k), handle (apvts, ids::OSC1PAN, k), handle (apvts, ids::OSC1UNISONVOICES, k),
-            handle (apvts, ids::OSC1UNISONDETUNE, k), handle (apvts, ids::OSC1UNISONSPREAD, k), handle (apvts, ids::OSC1BYPASS, k) }));
+            find (ids::OSC1TYPE, k), find (ids::OSC1DETUNE, k), find (ids::OSC1SEMI, k), find (ids::OSC1GAIN, k),
+            find (ids::OSC1PAN, k), find (ids::OSC1UNISONVOICES, k), find (ids::OSC1UNISONDETUNE, k),
+            find (ids::OSC1UNISONSPREAD, k), find (ids::OSC1BYPASS, k) }));
 
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= ParameterTable::instancesOf (Group::envelope); ++k)
         envelopeParameters.push_back (std::make_unique<EnvelopeParameters> (EnvelopeParameters {
-            handle (apvts, ids::ENV1ATTACK, k), handle (apvts, ids::ENV1DECAY, k),
-            handle (apvts, ids::ENV1SUSTAIN, k), handle (apvts, ids::ENV1RELEASE, k) }));
+            find (ids::ENV1ATTACK, k), find (ids::ENV1DECAY, k), find (ids::ENV1SUSTAIN, k), find (ids::ENV1RELEASE, k) }));
 
-    filterParameters.push_back (std::make_unique<FilterParameters> (FilterParameters {
-        handle (apvts, ids::FILTER1BYPASS, 1), handle (apvts, ids::FILTER1CUTOFF, 1),
-        handle (apvts, ids::FILTER1RESONANCE, 1), handle (apvts, ids::FILTER1DRIVE, 1) }));
+    // Only the filters the voices run get a record; the others are saved but inert.
+    for (int k = 1; k <= ParameterTable::voicedInstancesOf (Group::filter); ++k)
+        filterParameters.push_back (std::make_unique<FilterParameters> (FilterParameters {
+            find (ids::FILTER1BYPASS, k), find (ids::FILTER1CUTOFF, k), find (ids::FILTER1RESONANCE, k), find (ids::FILTER1DRIVE, k) }));
 
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= ParameterTable::instancesOf (Group::lfo); ++k)
         lfoParameters.push_back (std::make_unique<LFOParameters> (LFOParameters {
-            handle (apvts, ids::LFO1FREQ, k), handle (apvts, ids::LFO1DEPTH, k), handle (apvts, ids::LFO1WAVE, k),
-            handle (apvts, ids::LFO1PHASE, k), handle (apvts, ids::LFO1POLARITY, k) }));
+            find (ids::LFO1FREQ, k), find (ids::LFO1DEPTH, k), find (ids::LFO1WAVE, k), find (ids::LFO1PHASE, k),
+            find (ids::LFO1POLARITY, k) }));
 }
 
 void Synth::createModulationTargets()
 {
-    const auto add = [this] (const juce::String& templateId, int k) { modulationMatrix.addTarget (handle (apvts, templateId, k)); };
-
-    for (int k = 1; k <= 4; ++k)
-        for (const auto* id : { &ids::OSC1DETUNE, &ids::OSC1SEMI, &ids::OSC1GAIN, &ids::OSC1PAN,
-                                &ids::OSC1UNISONDETUNE, &ids::OSC1UNISONSPREAD, &ids::OSC1UNISONVOICES })
-            add (*id, k);
-
-    for (int k = 1; k <= 2; ++k)
-        for (const auto* id : { &ids::FILTER1CUTOFF, &ids::FILTER1DRIVE, &ids::FILTER1RESONANCE })
-            add (*id, k);
-
-    for (int k = 1; k <= 4; ++k)
-        for (const auto* id : { &ids::LFO1FREQ, &ids::LFO1DEPTH, &ids::LFO1PHASE })
-            add (*id, k);
-
-    for (int k = 1; k <= 4; ++k)
-        for (const auto* id : { &ids::ENV1ATTACK, &ids::ENV1DECAY, &ids::ENV1SUSTAIN, &ids::ENV1RELEASE })
-            add (*id, k);
+    for (const auto* target : ParameterTable::modulationTargets())
+        modulationMatrix.addTarget (handle (apvts, target->id));
 
     jassert (modulationMatrix.size() == ModulationMatrix::numTargets);
 }

@@ -5,6 +5,7 @@
 #include "engine/dsp/LFO.h"
 #include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
+#include "engine/parameters/ParameterTable.h"
 #include "engine/parameters/WaveChoiceParameter.h"
 #include "engine/dsp/WavetableOscillator.h"
 
@@ -27,7 +28,9 @@ class SynthVoice : public juce::MPESynthesiserVoice
 {
 public:
     static constexpr int maxChunkSize = 64;
-    static constexpr int numOscillators = 4, numLFOs = 4, numEnvelopes = 4;
+    static constexpr int numOscillators = ParameterTable::instancesOf (ParameterTable::Group::oscillator);
+    static constexpr int numLFOs = ParameterTable::instancesOf (ParameterTable::Group::lfo);
+    static constexpr int numEnvelopes = ParameterTable::instancesOf (ParameterTable::Group::envelope);
     static constexpr double levelScale = 0.075;
 
     // Message thread, while the synthesiser is built.

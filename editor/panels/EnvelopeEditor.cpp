@@ -1,6 +1,7 @@
 #include "editor/panels/EnvelopeEditor.h"
 
 #include "editor/widgets/CurveFill.h"
+#include "engine/parameters/ParameterIds.h"
 
 #include <cmath>
 
@@ -15,6 +16,41 @@ int truncClamped (float v, int lo, int hi)
     if (!std::isfinite (v))
         return lo;
     return (int)juce::jlimit ((float)lo, (float)hi, v);
+}
+
+// The values the handles span: a segment's end is the parameter's longest time (or
+// full level), and a drag stops at its shortest.
+struct Span
+{
+    float lowest, highest;
+
+    float clamp (float value) const { return juce::jlimit (lowest, highest, value); }
+};
+
+struct Spans
+{
+    Span attack, decay, sustain, release;
+};
+
+Span spanOf (const juce::String& id)
+{
+    const auto& row = ParameterTable::rowOf (id);
+    return { row.start, row.end };
+}
+
+const Spans& spans()
+{
+    namespace ids = ParameterIds;
+    static const Spans all{ spanOf (ids::ENV1ATTACK), spanOf (ids::ENV1DECAY), spanOf (ids::ENV1SUSTAIN), spanOf (ids::ENV1RELEASE) };
+    return all;
+}
+
+// A handle dragged to x along a segment from `from`, `length` pixels long, whose end
+// stands for the span's highest value.
+void dragAlong (juce::Value& value, const Span& span, float x, float from, int length)
+{
+    if (length > 0)
+        value = (double)span.clamp (span.highest * (juce::jlimit (from, from + (float)length, x) - from) / (float)length);
 }
 
 juce::Value bind (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
@@ -48,7 +84,7 @@ EnvelopeEditor::Geometry EnvelopeEditor::geometryFor (int width, int height, flo
     g.d = juce::jmin (g.w - g.a, g.w / 6);
     g.r = g.w - g.a - g.d;
     g.decayEnd = margin + g.a + g.d;
-    g.attackX = truncClamped (attackSeconds * 0.5f * (float)g.a + (float)margin, margin, g.w + margin);
+    g.attackX = truncClamped (attackSeconds / spans().attack.highest * (float)g.a + (float)margin, margin, g.w + margin);
     g.u = juce::jmax (0, g.decayEnd - g.attackX);
     return g;
 }
@@ -66,10 +102,11 @@ std::array<juce::Rectangle<float>, 4> EnvelopeEditor::computeHandles() const
     const auto right = g.w + margin;
     const auto bottom = g.h + margin;
 
-    const auto levelY = truncClamped ((float)margin + (float)g.h * (1.0f - sustain), margin, bottom);
-    const auto decayX = truncClamped ((float)g.u * decay + (float)g.attackX, margin, right);
+    const auto& s = spans();
+    const auto levelY = truncClamped ((float)margin + (float)g.h * (1.0f - sustain / s.sustain.highest), margin, bottom);
+    const auto decayX = truncClamped ((float)g.u * (decay / s.decay.highest) + (float)g.attackX, margin, right);
     const auto sustainX = juce::jlimit (margin, right, g.attackX + g.u);
-    const auto releaseX = truncClamped (release / 3.0f * (float)g.r + (float)g.decayEnd, margin, right);
+    const auto releaseX = truncClamped (release / s.release.highest * (float)g.r + (float)g.decayEnd, margin, right);
 
     auto square = [] (int x, int y) { return juce::Rectangle<float> ((float)x, (float)y, handleSize, handleSize); };
     return { square (g.attackX, juce::jmin (margin, bottom)), square (decayX, levelY), square (sustainX, levelY),
@@ -114,33 +151,28 @@ void EnvelopeEditor::dragTo (juce::Point<float> position)
     const auto x = position.x;
     const auto y = position.y;
     const auto m = (float)margin;
+    const auto& s = spans();
 
     switch (draggedHandle)
     {
         case DragHandle::attack:
-            if (g.a > 0)
-                attackValue = (double)juce::jlimit (0.001f, 2.0f, 2.0f * (juce::jlimit (m, m + (float)g.a, x) - m) / (float)g.a);
+            dragAlong (attackValue, s.attack, x, m, g.a);
             break;
 
         case DragHandle::decay:
-            if (g.u > 0)
-            {
-                const auto from = (float)g.attackX;
-                decayValue = (double)juce::jlimit (0.001f, 1.0f, (juce::jlimit (from, from + (float)g.u, x) - from) / (float)g.u);
-            }
+            dragAlong (decayValue, s.decay, x, (float)g.attackX, g.u);
             break;
 
         case DragHandle::sustain:
             if (g.h > 0)
-                sustainValue = (double)juce::jlimit (0.0f, 1.0f, 1.0f - (juce::jlimit (m, m + (float)g.h, y) - m) / (float)g.h);
+            {
+                const auto fromTop = (juce::jlimit (m, m + (float)g.h, y) - m) / (float)g.h;
+                sustainValue = (double)s.sustain.clamp (s.sustain.highest * (1.0f - fromTop));
+            }
             break;
 
         case DragHandle::release:
-            if (g.r > 0)
-            {
-                const auto from = (float)g.decayEnd;
-                releaseValue = (double)juce::jlimit (0.001f, 3.0f, 3.0f * (juce::jlimit (from, from + (float)g.r, x) - from) / (float)g.r);
-            }
+            dragAlong (releaseValue, s.release, x, (float)g.decayEnd, g.r);
             break;
 
         case DragHandle::none:

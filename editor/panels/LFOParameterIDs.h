@@ -1,23 +1,22 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "engine/parameters/ParameterIds.h"
 
 // The parameter IDs of one LFO, copied by value into its panel.
 struct LFOParameterIDs
 {
-    LFOParameterIDs() = default;
-    LFOParameterIDs (juce::String wave, juce::String frequency, juce::String depth, juce::String phase, juce::String polarity)
-        : waveID (std::move (wave))
-        , frequencyID (std::move (frequency))
-        , depthID (std::move (depth))
-        , phaseID (std::move (phase))
-        , polarityID (std::move (polarity))
-    {
-    }
-
     juce::String waveID;
     juce::String frequencyID;
     juce::String depthID;
     juce::String phaseID;
     juce::String polarityID;
+
+    // LFO index + 1's IDs, derived from LFO 1's by the index rule.
+    static LFOParameterIDs forLFO (int lfoIndex)
+    {
+        const auto derived = [lfoIndex] (const juce::String& id) { return makeParameterId (id, lfoIndex + 1); };
+        namespace ids = ParameterIds;
+        return { derived (ids::LFO1WAVE), derived (ids::LFO1FREQ), derived (ids::LFO1DEPTH), derived (ids::LFO1PHASE),
+                 derived (ids::LFO1POLARITY) };
+    }
 };

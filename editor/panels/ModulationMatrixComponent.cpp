@@ -3,6 +3,7 @@
 #include "editor/widgets/Palette.h"
 #include "engine/ModulationSource.h"
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <algorithm>
 
@@ -17,11 +18,6 @@ constexpr int minimumControlHeight = 20; // below this the boxes' texts are cut
 // A reused cell component learns the row it now stands in from this property,
 // so its callbacks, bound once, always act on that row.
 int rowOf (const juce::Component& cell) { return (int)cell.getProperties()[rowProperty]; }
-
-bool containsWord (const juce::String& text, const juce::String& word)
-{
-    return juce::StringArray::fromTokens (text, " ", "").contains (word);
-}
 
 template <typename ComponentType>
 ComponentType* reuseOrCreate (juce::Component* existing)
@@ -101,26 +97,25 @@ void ModulationMatrixComponent::buildTargetMenu()
                    return order != 0 ? order < 0 : a.second.compare (b.second) < 0;
                });
 
-    juce::PopupMenu envelopes, filters, lfos, oscillators;
+    // A submenu per parameter group, standing where its first target does: in name order.
+    std::vector<std::pair<ParameterTable::Group, juce::PopupMenu>> menus;
     for (size_t i = 0; i < targetParameters.size(); ++i)
     {
-        const auto& name = targetParameters[i].first;
-        const int itemId = (int)i + 1;
-        if (containsWord (name, "LFO"))
-            lfos.addItem (itemId, name);
-        if (containsWord (name, "Filter"))
-            filters.addItem (itemId, name);
-        if (containsWord (name, "Envelope"))
-            envelopes.addItem (itemId, name);
-        if (containsWord (name, "Oscillator"))
-            oscillators.addItem (itemId, name);
+        const auto* entry = ParameterTable::find (targetParameters[i].second);
+        jassert (entry != nullptr);
+        if (entry == nullptr)
+            continue;
+
+        const auto group = entry->group();
+        auto menu = std::find_if (menus.begin(), menus.end(), [group] (const auto& m) { return m.first == group; });
+        if (menu == menus.end())
+            menu = menus.insert (menus.end(), { group, juce::PopupMenu() });
+        menu->second.addItem ((int)i + 1, targetParameters[i].first);
     }
 
     auto* root = targetSelector.getRootMenu();
-    root->addSubMenu ("Envelopes", envelopes);
-    root->addSubMenu ("Filters", filters);
-    root->addSubMenu ("LFOs", lfos);
-    root->addSubMenu ("Oscillators", oscillators);
+    for (const auto& [group, menu] : menus)
+        root->addSubMenu (ParameterTable::groupRow (group).targetMenu, menu);
 }
 
 int ModulationMatrixComponent::getNumRows() { return (int)matrix.getRoutes().size(); }

@@ -10,7 +10,7 @@ class OscComponent;
 class TabbedOscComponent : public TabbedPanel
 {
 public:
-    static constexpr int numOscillators = 4;
+    static constexpr int numOscillators = ParameterTable::instancesOf (ParameterTable::Group::oscillator);
 
     TabbedOscComponent (TavrelSynthAudioProcessor* processor, juce::AudioProcessorValueTreeState& apvts);
 

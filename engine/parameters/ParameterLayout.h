@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/parameters/ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 #include <vector>
 
-// The 81 automatable parameters, declared once as data and created in host order:
+// The 81 automatable parameters, made from the parameter table's rows in host order:
 // envelopes, oscillators, LFOs, filters, then MPEON.
 class ParameterLayout
 {
@@ -22,11 +24,9 @@ public:
     // Skew that puts 0 dB at the middle of the oscillator gain range.
     static float oscillatorGainSkew();
 
-    static constexpr int numEnvelopes = 4;
-    static constexpr int numOscillators = 4;
-    static constexpr int numLFOs = 4;
-    static constexpr int numFilters = 2;
-    static constexpr int numParameters = 81;
+    // A float or integer row's range, skew included.
+    static juce::NormalisableRange<float> rangeOf (const ParameterTable::Row& row);
 
-    static inline const juce::StringArray lfoWaveNames { "sine", "triangle", "sawUp", "sawDown", "square", "random" };
+private:
+    static void addGroup (ParameterList& parameters, ParameterTable::Group group, const juce::StringArray& waveChoices);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/parameters/ParameterTable.h"
 #include "engine/waves/WavetableLibrary.h"
 #include "engine/dsp/WavetableSet.h"
 
@@ -24,7 +25,7 @@
 class OscillatorTables
 {
 public:
-    static constexpr int numOscillators = 4;
+    static constexpr int numOscillators = ParameterTable::instancesOf (ParameterTable::Group::oscillator);
 
     // typeParameters: the OSCkTYPE parameters, whose last choice is "Custom".
     OscillatorTables (const WavetableLibrary& library, const std::array<juce::RangedAudioParameter*, numOscillators>& typeParameters);

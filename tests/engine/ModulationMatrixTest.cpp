@@ -34,6 +34,31 @@ TEST (ModulationMatrix, HoldsTheSixtyTwoTargetsWithIndependentDepthsAndFindsNoth
     }
 }
 
+TEST (ModulationMatrix, TargetsStandInTheirCreationOrder)
+{
+    juce::StringArray expected;
+    const auto add = [&expected] (std::initializer_list<const char*> instanceOneIds, int instances)
+    {
+        for (int k = 1; k <= instances; ++k)
+            for (const auto* id : instanceOneIds)
+                expected.add (juce::String (id).replace ("1", juce::String (k)));
+    };
+    add ({ "OSC1DETUNE", "OSC1SEMI", "OSC1GAIN", "OSC1PAN", "OSC1UNISONDETUNE", "OSC1UNISONSPREAD", "OSC1UNISONVOICES" }, 4);
+    add ({ "FILTER1CUTOFF", "FILTER1DRIVE", "FILTER1RESONANCE" }, 2);
+    add ({ "LFO1FREQ", "LFO1DEPTH", "LFO1PHASE" }, 4);
+    add ({ "ENV1ATTACK", "ENV1DECAY", "ENV1SUSTAIN", "ENV1RELEASE" }, 4);
+
+    SynthTest::Rig rig;
+    const auto& matrix = rig.synth().modulationMatrix;
+    juce::StringArray actual;
+    for (auto* target : matrix.getTargets())
+    {
+        EXPECT_EQ (matrix.indexOf (target), actual.size()) << target->paramID;
+        actual.add (target->getParameterID());
+    }
+    EXPECT_EQ (actual, expected);
+}
+
 TEST (Synth, RecordHandlesAreTheParametersOfTheirInstance)
 {
     SynthTest::Rig rig;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace EditorTestSupport;
 
 namespace
@@ -120,6 +122,23 @@ TEST_F (ModulationMatrixComponentTest, TargetMenuListsTheMatrixTargetsSortedByNa
     EXPECT_EQ (items[22].second, "LFO 1 Depth");
     EXPECT_EQ (items[34].second, "Oscillator 1 Detune");
     EXPECT_EQ (items.back().second, "Oscillator 4 Unison Voices");
+
+    // Each submenu holds its group's targets and no others.
+    const std::map<juce::String, std::pair<juce::String, size_t>> groups{ { "Envelopes", { "Envelope ", 16 } },
+                                                                          { "Filters", { "Filter ", 6 } },
+                                                                          { "LFOs", { "LFO ", 12 } },
+                                                                          { "Oscillators", { "Oscillator ", 28 } } };
+    for (juce::PopupMenu::MenuItemIterator it (*root); it.next();)
+    {
+        const auto& submenu = it.getItem();
+        SCOPED_TRACE (submenu.text);
+        ASSERT_NE (submenu.subMenu, nullptr);
+        const auto& [prefix, count] = groups.at (submenu.text);
+        const auto submenuItems = itemsOf (*submenu.subMenu);
+        EXPECT_EQ (submenuItems.size(), count);
+        for (const auto& item : submenuItems)
+            EXPECT_TRUE (item.second.startsWith (prefix)) << item.second;
+    }
 
     // Every listed target is a parameter the matrix holds an entry for.
     for (const auto& [name, id] : panel.getTargetParameters())

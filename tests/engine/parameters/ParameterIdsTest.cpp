@@ -10,4 +10,7 @@ TEST (ParameterIds, IndexRuleReplacesEveryOne)
     EXPECT_EQ (makeParameterId (ParameterIds::ENV1SUSTAIN, 4), ParameterIds::ENV4SUSTAIN);
     EXPECT_EQ (makeParameterId (ParameterNames::LFO1WAVE, 4), ParameterNames::LFO4WAVE);
     EXPECT_EQ (makeParameterId (ParameterIds::LFO1FREQ, 1), ParameterIds::LFO1FREQ);
+    EXPECT_EQ (ParameterNames::LFO4WAVE, "LFO 4 Waveform");
+    EXPECT_EQ (ParameterNames::FILTER2CUTOFF, "Filter 2 Cutoff");
+    EXPECT_EQ (ParameterNames::MPEON, "MPE Enabled");
 }
