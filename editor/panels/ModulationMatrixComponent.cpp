@@ -67,7 +67,7 @@ void ModulationMatrixComponent::addColumns()
     header.addColumn ("Source", ColumnId::source, 40, minimumColumnWidth, -1, columnFlags);
     header.addColumn ("Target", ColumnId::target, 40, minimumColumnWidth, -1, columnFlags);
     header.addColumn ("Depth", ColumnId::depth, 40, minimumColumnWidth, -1, columnFlags);
-    header.addColumn ("X", ColumnId::remove, 40, minimumColumnWidth, -1, columnFlags);
+    header.addColumn ("X", ColumnId::removeButton, 40, minimumColumnWidth, -1, columnFlags);
 }
 
 void ModulationMatrixComponent::buildSourceMenu()
@@ -172,7 +172,7 @@ juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, in
             return updateLabel (row, columnId, existing);
         case ColumnId::depth:
             return updateDepthSlider (row, existing);
-        case ColumnId::remove:
+        case ColumnId::removeButton:
             return updateRemoveButton (row, existing);
         default:
             break;
@@ -281,7 +281,7 @@ void ModulationMatrixComponent::layoutColumns()
     auto& header = table.getHeader();
     header.setColumnWidth (ColumnId::source, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
     header.setColumnWidth (ColumnId::target, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
-    header.setColumnWidth (ColumnId::remove, juce::jmax (minimumColumnWidth, (int)x));
+    header.setColumnWidth (ColumnId::removeButton, juce::jmax (minimumColumnWidth, (int)x));
 
     // "Depth" takes what the others leave of the width the rows can use, which a vertical
     // scrollbar narrows, so the columns fill it and no horizontal scrollbar shows. The

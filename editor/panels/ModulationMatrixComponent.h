@@ -23,7 +23,7 @@ public:
         source = 1,
         target = 2,
         depth = 3,
-        remove = 4
+        removeButton = 4
     };
 
     ModulationMatrixComponent (TavrelSynthAudioProcessor& processor, juce::AudioProcessorValueTreeState& apvts);

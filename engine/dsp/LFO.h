@@ -6,6 +6,9 @@
 class LFO
 {
 public:
+    // The shapes keep the names of the wave choices; inside the class `random` hides
+    // the C library's random(), which nothing here calls.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
     enum Waveform
     {
         sine = 0,
@@ -15,6 +18,7 @@ public:
         square,
         random
     };
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     struct Parameters
     {

@@ -213,7 +213,7 @@ TEST_F (ModulationMatrixComponentTest, RemovingTheFirstOfThreeRowsKeepsTheOthers
     cell<juce::Slider> (1, Column::depth)->setValue (-20.0, juce::sendNotificationSync);
     cell<juce::Slider> (2, Column::depth)->setValue (30.0, juce::sendNotificationSync);
 
-    cell<juce::TextButton> (0, Column::remove)->onClick(); // A's "X"
+    cell<juce::TextButton> (0, Column::removeButton)->onClick(); // A's "X"
 
     EXPECT_EQ (depthOf ("FILTER1CUTOFF", ModulationSource::lfo1), 0.0f);
     ASSERT_EQ (routes().size(), 2u);
@@ -230,7 +230,7 @@ TEST_F (ModulationMatrixComponentTest, RemovingTheFirstOfThreeRowsKeepsTheOthers
     EXPECT_FLOAT_EQ (depthOf ("LFO2DEPTH", ModulationSource::lfo3), 0.4f);
     EXPECT_EQ (depthOf ("FILTER1CUTOFF", ModulationSource::lfo1), 0.0f);
 
-    cell<juce::TextButton> (1, Column::remove)->onClick(); // C's "X": its button goes with the row
+    cell<juce::TextButton> (1, Column::removeButton)->onClick(); // C's "X": its button goes with the row
     ASSERT_EQ (routes().size(), 1u);
     EXPECT_EQ (routes()[0].target->getParameterID(), "LFO2DEPTH");
     EXPECT_EQ (depthOf ("ENV3DECAY", ModulationSource::mpeLift), 0.0f);
@@ -250,7 +250,7 @@ TEST_F (ModulationMatrixComponentTest, LayoutAtDefaultSizeAndColumnMinimum)
         EXPECT_EQ (header.getColumnWidth (column), widths[column - 1]) << column;
 
     panel.setSize (200, 244);
-    EXPECT_EQ (header.getColumnWidth (Column::remove), 30);
+    EXPECT_EQ (header.getColumnWidth (Column::removeButton), 30);
     EXPECT_EQ (header.getColumnWidth (Column::source), 42);
 }
 
@@ -270,7 +270,7 @@ TEST_F (ModulationMatrixComponentTest, ScrolledRowsShowAndActOnTheirOwnRoutes)
     EXPECT_FLOAT_EQ (depthOf (targets[19].second, ModulationSource::lfo4), -0.75f);
     EXPECT_EQ (depthOf (targets[0].second, ModulationSource::lfo4), 0.0f);
 
-    cell<juce::TextButton> (19, Column::remove)->onClick();
+    cell<juce::TextButton> (19, Column::removeButton)->onClick();
     EXPECT_EQ (panel.getNumRows(), 19);
     EXPECT_EQ (depthOf (targets[19].second, ModulationSource::lfo4), 0.0f);
     EXPECT_EQ (routes().back().target->getParameterID(), targets[18].second);
@@ -311,7 +311,7 @@ TEST (ModulationMatrixPanelLifetime, APanelBuiltLaterShowsTheRoutesThatSoundAndR
     rig.noteOn (2, 69, 127, rig.getPosition());
     EXPECT_NEAR (levelOf (rig, 9600), -42.0, 0.1);
 
-    dynamic_cast<juce::TextButton*> (second.getTable().getCellComponent (Column::remove, 1))->onClick();
+    dynamic_cast<juce::TextButton*> (second.getTable().getCellComponent (Column::removeButton, 1))->onClick();
     EXPECT_EQ (second.getNumRows(), 1);
     EXPECT_NEAR (levelOf (rig, 9600), 0.0, 0.1); // the gain parameter's own 0 dB
     EXPECT_EQ (text (0, Column::target), "Filter 2 Cutoff");
@@ -337,7 +337,7 @@ protected:
 
         EXPECT_EQ (header.getTotalWidth(), table.getVisibleContentWidth()) << where;
         EXPECT_FALSE (table.getHorizontalScrollBar().isVisible()) << where;
-        EXPECT_GE (header.getColumnWidth (Column::remove), 30) << where;
+        EXPECT_GE (header.getColumnWidth (Column::removeButton), 30) << where;
 
         for (juce::Component* control : { (juce::Component*)&panel.getSourceSelector(), (juce::Component*)&panel.getTargetSelector(),
                                           (juce::Component*)&panel.getConnectButton() })
