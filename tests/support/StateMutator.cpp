@@ -120,10 +120,12 @@ juce::String StateMutator::makeElement()
         }
         case 1: // huge: thousands of children
         {
-            juce::String many;
+            // A stream grows its buffer geometrically; a juce::String reallocates on every
+            // append, which made this quadratic (minutes under the address sanitizer).
+            juce::MemoryOutputStream many;
             for (int n = 200 + below (2000); --n >= 0;)
                 many << "<PARAM id=\"" << makeParameterId() << "\" value=\"" << makeValueText() << "\"/>";
-            return many;
+            return many.toUTF8();
         }
         case 2: // a huge attribute
             return "<PARAM id=\"" + makeParameterId() + "\" value=\"" + juce::String::repeatedString ("9", 1000 + below (50000)) + "\"/>";
