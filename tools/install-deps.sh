@@ -7,7 +7,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth jackd2 procps
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 missing=()
 for p in "${packages[@]}"; do
