@@ -39,7 +39,8 @@ struct WaveFolder
             auto file = root.getChildFile ("Set" + juce::String (w / 16)).getChildFile ("Wave" + juce::String (w) + ".wav");
             file.getParentDirectory().createDirectory();
             juce::WavAudioFormat format;
-            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 32, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 32, {}, 0));
             const float* channels[] = { wave.data() };
             writer->writeFromFloatArrays (channels, 1, (int) wave.size());
         }
@@ -126,7 +127,8 @@ void oscillatorTableRead (benchmark::State& state)
         benchmark::DoNotOptimize (chunk.getReadPointer (0));
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_read"] = benchmark::Counter (16.0 * 64.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_read"] =
+        benchmark::Counter (16.0 * 64.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The reference: the plain linear-interpolation read of 16 phases over one table in L1.
@@ -161,7 +163,8 @@ void referenceTableRead (benchmark::State& state)
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_read"] = benchmark::Counter (16.0 * 64.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_read"] =
+        benchmark::Counter (16.0 * 64.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void constructionWith64Waves (benchmark::State& state)

@@ -30,9 +30,8 @@ std::shared_ptr<const WavetableSet> sawSet()
 
 void countReads (benchmark::State& state, std::int64_t readsPerIteration)
 {
-    state.counters["ns_per_read"] = benchmark::Counter ((double) readsPerIteration,
-                                                        benchmark::Counter::kIsIterationInvariantRate
-                                                            | benchmark::Counter::kInvert);
+    state.counters["ns_per_read"] =
+        benchmark::Counter ((double) readsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed (state.iterations() * readsPerIteration);
 }
 
@@ -163,8 +162,8 @@ public:
     {
         ConsoleReporter::Finalize();
         if (reference > 0.0 && oscillator > 0.0)
-            std::printf ("table read: oscillator (8 unison voices) %.3f ns, reference kernel %.3f ns, ratio %.2f\n",
-                         oscillator * 1.0e9, reference * 1.0e9, oscillator / reference);
+            std::printf ("table read: oscillator (8 unison voices) %.3f ns, reference kernel %.3f ns, ratio %.2f\n", oscillator * 1.0e9,
+                         reference * 1.0e9, oscillator / reference);
     }
 
 private:

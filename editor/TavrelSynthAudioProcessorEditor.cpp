@@ -5,8 +5,8 @@
 
 namespace
 {
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
 
 bool takesWholeSteps (const juce::RangedAudioParameter& parameter)
 {
@@ -16,7 +16,7 @@ bool takesWholeSteps (const juce::RangedAudioParameter& parameter)
 // A choice, switch or whole-number parameter: each legal value equally likely.
 double randomStep (const juce::NormalisableRange<float>& range, juce::Random& random)
 {
-    const double interval = range.interval > 0.0f ? (double)range.interval : 1.0;
+    const double interval = range.interval > 0.0f ? (double) range.interval : 1.0;
     const int numValues = juce::jmax (1, juce::roundToInt ((range.end - range.start) / interval) + 1);
     return range.start + interval * random.nextInt (numValues);
 }
@@ -116,19 +116,19 @@ void TavrelSynthAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (Pal
 void TavrelSynthAudioProcessorEditor::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int c = juce::jmin (W, (int)(W / 2.5));
+    const int c = juce::jmin (W, (int) (W / 2.5));
 
     auto left = juce::Rectangle<int> (0, 0, c, H).reduced (10);
     auto right = juce::Rectangle<int> (c, 0, W - c, H);
 
     const int columnHeight = left.getHeight();
-    waveformDrawing.setBounds (left.removeFromTop ((int)(columnHeight * 0.25)).reduced (10));
-    modMatrixComponent.setBounds (left.removeFromTop ((int)(left.getHeight() * 0.4)).reduced (10));
+    waveformDrawing.setBounds (left.removeFromTop ((int) (columnHeight * 0.25)).reduced (10));
+    modMatrixComponent.setBounds (left.removeFromTop ((int) (left.getHeight() * 0.4)).reduced (10));
     tabbedFilter.setBounds (left.removeFromTop (left.getHeight() / 2).reduced (10));
     tabbedLFO.setBounds (left.reduced (10));
 
-    tabbedOsc.setBounds (right.removeFromTop ((int)(H * 0.333)).reduced (10));
-    scopeDisplay.setBounds (right.removeFromTop ((int)(right.getHeight() * 0.333)).reduced (10));
+    tabbedOsc.setBounds (right.removeFromTop ((int) (H * 0.333)).reduced (10));
+    scopeDisplay.setBounds (right.removeFromTop ((int) (right.getHeight() * 0.333)).reduced (10));
     tabbedADSR.setBounds (right.reduced (10));
 
     randomizeButton.setBounds (0, 0, 80, 20);
@@ -139,7 +139,7 @@ void TavrelSynthAudioProcessorEditor::timerCallback() { refreshScope(); }
 void TavrelSynthAudioProcessorEditor::refreshScope()
 {
     // Until a first block has played the display gets a buffer without channels.
-    if (!audioProcessor.scopeBuffer.copyLatest (scopeCopy))
+    if (! audioProcessor.scopeBuffer.copyLatest (scopeCopy))
         scopeCopy.setSize (0, 0);
 
     scopeDisplay.setBuffer (audioProcessor.getSampleRate(), scopeCopy);

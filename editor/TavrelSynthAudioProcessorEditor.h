@@ -57,7 +57,7 @@ private:
     TavrelSynthAudioProcessor& audioProcessor;
     CustomLookAndFeel customLookAndFeel;
     ModulationMatrixComponent modMatrixComponent;
-    juce::TextButton randomizeButton{ "Randomize" };
+    juce::TextButton randomizeButton { "Randomize" };
     std::array<EnvelopeParameterIDs, 4> envelopeIds;
     std::array<LFOParameterIDs, 4> lfoIds;
     TabbedADSRComponent tabbedADSR;
@@ -66,7 +66,7 @@ private:
     ThumbnailComponent scopeDisplay;
     TabbedFilterComponent tabbedFilter;
     WaveformDrawingComponent waveformDrawing;
-    juce::TooltipWindow tooltipWindow{ this, 700 };
+    juce::TooltipWindow tooltipWindow { this, 700 };
     juce::AudioBuffer<float> scopeCopy; // reused every tick
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelSynthAudioProcessorEditor)

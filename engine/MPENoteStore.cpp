@@ -8,8 +8,7 @@ constexpr juce::uint8 noLowerBitReceived = 0xff;
 const auto defaultNoteOffVelocity = juce::MPEValue::from7BitInt (64);
 } // namespace
 
-MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall)
-    : listener (listenerToCall)
+MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall) : listener (listenerToCall)
 {
     std::fill (std::begin (lastPressureLowerBit), std::end (lastPressureLowerBit), noLowerBitReceived);
     std::fill (std::begin (lastTimbreLowerBit), std::end (lastTimbreLowerBit), noLowerBitReceived);
@@ -20,9 +19,12 @@ MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall)
     timbreDimension.value = &juce::MPENote::timbre;
 
     // Pressure rests at its minimum, the other dimensions at the centre.
-    std::fill (std::begin (pressureDimension.lastValueReceivedOnChannel), std::end (pressureDimension.lastValueReceivedOnChannel), juce::MPEValue::minValue());
-    std::fill (std::begin (pitchbendDimension.lastValueReceivedOnChannel), std::end (pitchbendDimension.lastValueReceivedOnChannel), juce::MPEValue::centreValue());
-    std::fill (std::begin (timbreDimension.lastValueReceivedOnChannel), std::end (timbreDimension.lastValueReceivedOnChannel), juce::MPEValue::centreValue());
+    std::fill (std::begin (pressureDimension.lastValueReceivedOnChannel), std::end (pressureDimension.lastValueReceivedOnChannel),
+               juce::MPEValue::minValue());
+    std::fill (std::begin (pitchbendDimension.lastValueReceivedOnChannel), std::end (pitchbendDimension.lastValueReceivedOnChannel),
+               juce::MPEValue::centreValue());
+    std::fill (std::begin (timbreDimension.lastValueReceivedOnChannel), std::end (timbreDimension.lastValueReceivedOnChannel),
+               juce::MPEValue::centreValue());
 }
 
 void MPENoteStore::setZoneLayout (const juce::MPEZoneLayout& newLayout)
@@ -135,10 +137,7 @@ void MPENoteStore::noteOn (int midiChannel, int midiNoteNumber, juce::MPEValue v
     if (! isUsingChannel (midiChannel))
         return;
 
-    juce::MPENote newNote (midiChannel,
-                           midiNoteNumber,
-                           velocity,
-                           getInitialValueForNewNote (midiChannel, pitchbendDimension),
+    juce::MPENote newNote (midiChannel, midiNoteNumber, velocity, getInitialValueForNewNote (midiChannel, pitchbendDimension),
                            getInitialValueForNewNote (midiChannel, pressureDimension),
                            getInitialValueForNewNote (midiChannel, timbreDimension),
                            isMemberChannelSustained[midiChannel - 1] ? juce::MPENote::keyDownAndSustained : juce::MPENote::keyDown);
@@ -363,8 +362,8 @@ void MPENoteStore::updateNoteTotalPitchbend (juce::MPENote& note) const
     if (zone.isUsingChannelAsMemberChannel (note.midiChannel))
         notePitchbend = note.pitchbend.asSignedFloat() * (float) zone.perNotePitchbendRange;
 
-    const float masterPitchbend = pitchbendDimension.lastValueReceivedOnChannel[zone.getMasterChannel() - 1].asSignedFloat()
-                                  * (float) zone.masterPitchbendRange;
+    const float masterPitchbend =
+        pitchbendDimension.lastValueReceivedOnChannel[zone.getMasterChannel() - 1].asSignedFloat() * (float) zone.masterPitchbendRange;
 
     note.totalPitchbendInSemitones = notePitchbend + masterPitchbend;
 }
@@ -417,8 +416,7 @@ bool MPENoteStore::isMasterChannel (int midiChannel) const noexcept
 {
     const auto lower = zoneLayout.getLowerZone();
     const auto upper = zoneLayout.getUpperZone();
-    return (lower.isActive() && midiChannel == lower.getMasterChannel())
-           || (upper.isActive() && midiChannel == upper.getMasterChannel());
+    return (lower.isActive() && midiChannel == lower.getMasterChannel()) || (upper.isActive() && midiChannel == upper.getMasterChannel());
 }
 
 bool MPENoteStore::isInActiveZone (int midiChannel) const noexcept
@@ -478,8 +476,8 @@ int MPENoteStore::findLowestOrHighest (int midiChannel, bool highest) const noex
         if (note.midiChannel != midiChannel || ! isKeyDown (note))
             continue;
 
-        if (found < 0 || (highest ? note.initialNote > notes[(size_t) found].initialNote
-                                  : note.initialNote < notes[(size_t) found].initialNote))
+        if (found < 0
+            || (highest ? note.initialNote > notes[(size_t) found].initialNote : note.initialNote < notes[(size_t) found].initialNote))
             found = i;
     }
 

@@ -97,7 +97,7 @@ void ModulationMatrix::removeRoute (int index) noexcept
 
 int ModulationMatrix::indexOfRoute (const juce::RangedAudioParameter* target, ModulationSource source) const noexcept
 {
-    const auto found = std::find_if (routes.begin(), routes.end(),
-                                     [&] (const Route& r) { return r.target == target && r.source == source; });
+    const auto found =
+        std::find_if (routes.begin(), routes.end(), [&] (const Route& r) { return r.target == target && r.source == source; });
     return found != routes.end() ? (int) std::distance (routes.begin(), found) : -1;
 }

@@ -23,7 +23,6 @@ constexpr int numModulationSources = 12;
 constexpr int toIndex (ModulationSource source) noexcept { return static_cast<int> (source); }
 
 inline const char* const modulationSourceLabels[numModulationSources] {
-    "LFO1", "LFO2", "LFO3", "LFO4",
-    "MPE Timbre", "MPE Pressure", "MPE Slider", "MPE Strike", "MPE Lift",
-    "Mod Envelope 1", "Mod Envelope 2", "Mod Envelope 3"
+    "LFO1",       "LFO2",       "LFO3",     "LFO4",           "MPE Timbre",     "MPE Pressure",
+    "MPE Slider", "MPE Strike", "MPE Lift", "Mod Envelope 1", "Mod Envelope 2", "Mod Envelope 3"
 };

@@ -44,8 +44,7 @@ std::optional<juce::MidiMessage> readEvent (const juce::MidiMessageMetadata& eve
 }
 } // namespace
 
-Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& wavetables)
-    : apvts (tree)
+Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& wavetables) : apvts (tree)
 {
     createParameterRecords();
     createModulationTargets();
@@ -73,10 +72,10 @@ void Synth::createParameterRecords()
     const auto find = [this] (const juce::String& instanceOneId, int k) { return handle (apvts, makeParameterId (instanceOneId, k)); };
 
     for (int k = 1; k <= ParameterTable::instancesOf (Group::oscillator); ++k)
-        oscillatorParameters.push_back (std::make_unique<OscillatorParameters> (OscillatorParameters {
-            find (ids::OSC1TYPE, k), find (ids::OSC1DETUNE, k), find (ids::OSC1SEMI, k), find (ids::OSC1GAIN, k),
-            find (ids::OSC1PAN, k), find (ids::OSC1UNISONVOICES, k), find (ids::OSC1UNISONDETUNE, k),
-            find (ids::OSC1UNISONSPREAD, k), find (ids::OSC1BYPASS, k) }));
+        oscillatorParameters.push_back (std::make_unique<OscillatorParameters> (
+            OscillatorParameters { find (ids::OSC1TYPE, k), find (ids::OSC1DETUNE, k), find (ids::OSC1SEMI, k), find (ids::OSC1GAIN, k),
+                                   find (ids::OSC1PAN, k), find (ids::OSC1UNISONVOICES, k), find (ids::OSC1UNISONDETUNE, k),
+                                   find (ids::OSC1UNISONSPREAD, k), find (ids::OSC1BYPASS, k) }));
 
     for (int k = 1; k <= ParameterTable::instancesOf (Group::envelope); ++k)
         envelopeParameters.push_back (std::make_unique<EnvelopeParameters> (EnvelopeParameters {
@@ -88,9 +87,9 @@ void Synth::createParameterRecords()
             find (ids::FILTER1BYPASS, k), find (ids::FILTER1CUTOFF, k), find (ids::FILTER1RESONANCE, k), find (ids::FILTER1DRIVE, k) }));
 
     for (int k = 1; k <= ParameterTable::instancesOf (Group::lfo); ++k)
-        lfoParameters.push_back (std::make_unique<LFOParameters> (LFOParameters {
-            find (ids::LFO1FREQ, k), find (ids::LFO1DEPTH, k), find (ids::LFO1WAVE, k), find (ids::LFO1PHASE, k),
-            find (ids::LFO1POLARITY, k) }));
+        lfoParameters.push_back (
+            std::make_unique<LFOParameters> (LFOParameters { find (ids::LFO1FREQ, k), find (ids::LFO1DEPTH, k), find (ids::LFO1WAVE, k),
+                                                             find (ids::LFO1PHASE, k), find (ids::LFO1POLARITY, k) }));
 }
 
 void Synth::createModulationTargets()
@@ -228,9 +227,8 @@ juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote noteToStealVoi
         }
     }
 
-    std::sort (byAge.begin(), byAge.begin() + count, [] (const juce::MPESynthesiserVoice* a, const juce::MPESynthesiserVoice* b) {
-        return a->noteOnTime < b->noteOnTime;
-    });
+    std::sort (byAge.begin(), byAge.begin() + count,
+               [] (const juce::MPESynthesiserVoice* a, const juce::MPESynthesiserVoice* b) { return a->noteOnTime < b->noteOnTime; });
 
     if (top == low)
         top = nullptr;
@@ -262,12 +260,6 @@ juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote noteToStealVoi
 }
 
 //==============================================================================
-void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet)
-{
-    oscillatorTables->handOver (std::move (newSet));
-}
+void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet) { oscillatorTables->handOver (std::move (newSet)); }
 
-void Synth::releaseRetiredWavetables()
-{
-    oscillatorTables->releaseUnused();
-}
+void Synth::releaseRetiredWavetables() { oscillatorTables->releaseUnused(); }

@@ -8,13 +8,12 @@
 namespace
 {
 constexpr float smoothingSeconds = 0.01f; // 440 steps at 44.1 kHz, as the parameters always had
-constexpr double gainRampSeconds = 0.01;   // in double: as a float it loses a step (440, not 441)
+constexpr double gainRampSeconds = 0.01;  // in double: as a float it loses a step (440, not 441)
 constexpr double pitchGlideSeconds = 0.005;
 constexpr float twoPi = 6.2831855f;
 } // namespace
 
-SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
-    : synth (owner)
+SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner) : synth (owner)
 {
     for (auto& source : modulationSources)
         source.store (0.0f);
@@ -64,7 +63,7 @@ void SynthVoice::findParameterHandles()
     for (int k = 0; k < numOscillators; ++k)
     {
         const auto& r = *synth.oscillatorParameters[(size_t) k];
-        oscillatorTargets[(size_t) k] = { indexOf (r.detune), indexOf (r.semi), indexOf (r.gain), indexOf (r.pan),
+        oscillatorTargets[(size_t) k] = { indexOf (r.detune),       indexOf (r.semi),         indexOf (r.gain),        indexOf (r.pan),
                                           indexOf (r.unisonVoices), indexOf (r.unisonDetune), indexOf (r.unisonSpread) };
         oscillatorSwitches[(size_t) k] = DiscreteParameter (r.bypass);
     }
@@ -74,10 +73,10 @@ void SynthVoice::findParameterHandles()
 }
 
 SynthVoice::DiscreteParameter::DiscreteParameter (const juce::RangedAudioParameter* p)
-    : parameter (p),
-      asSwitch (dynamic_cast<const juce::AudioParameterBool*> (p)),
-      asChoice (dynamic_cast<const juce::AudioParameterChoice*> (p)),
-      asWaveChoice (dynamic_cast<const WaveChoiceParameter*> (p))
+    : parameter (p)
+    , asSwitch (dynamic_cast<const juce::AudioParameterBool*> (p))
+    , asChoice (dynamic_cast<const juce::AudioParameterChoice*> (p))
+    , asWaveChoice (dynamic_cast<const WaveChoiceParameter*> (p))
 {
 }
 
@@ -92,10 +91,7 @@ int SynthVoice::DiscreteParameter::getIndex() const noexcept
     return (int) getParameterValue (parameter);
 }
 
-bool SynthVoice::DiscreteParameter::isOn() const noexcept
-{
-    return asSwitch != nullptr ? asSwitch->get() : isSwitchedOn (parameter);
-}
+bool SynthVoice::DiscreteParameter::isOn() const noexcept { return asSwitch != nullptr ? asSwitch->get() : isSwitchedOn (parameter); }
 
 void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
 {
@@ -209,15 +205,9 @@ void SynthVoice::noteStopped (bool allowTailOff)
     freeVoice();
 }
 
-void SynthVoice::notePressureChanged()
-{
-    levelSmoother.setTargetValue (currentlyPlayingNote.pressure.asUnsignedFloat());
-}
+void SynthVoice::notePressureChanged() { levelSmoother.setTargetValue (currentlyPlayingNote.pressure.asUnsignedFloat()); }
 
-void SynthVoice::notePitchbendChanged()
-{
-    pitchSmoother.setTargetValue (notePitch());
-}
+void SynthVoice::notePitchbendChanged() { pitchSmoother.setTargetValue (notePitch()); }
 
 void SynthVoice::noteTimbreChanged() {}
 
@@ -400,7 +390,8 @@ void SynthVoice::updateOscillators (double pitch)
         oscillator.isEnabled = oscillatorSwitches[(size_t) k].isOn();
         oscillator.pan = modulated (record.pan, targets.pan);
         oscillator.gain = juce::Decibels::decibelsToGain (modulated (record.gain, targets.gain));
-        oscillator.numUnisonVoices = juce::jlimit (1, WavetableOscillator::unisonBankSize / 2, (int) modulated (record.unisonVoices, targets.unisonVoices));
+        oscillator.numUnisonVoices =
+            juce::jlimit (1, WavetableOscillator::unisonBankSize / 2, (int) modulated (record.unisonVoices, targets.unisonVoices));
         oscillator.unisonSpread = modulated (record.unisonSpread, targets.unisonSpread);
         oscillator.unisonDetune = modulated (record.unisonDetune, targets.unisonDetune);
     }

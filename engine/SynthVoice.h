@@ -100,7 +100,7 @@ private:
     double notePitch() const noexcept;
 
     std::array<std::atomic<float>, numModulationSources> modulationSources;
-    std::array<float, numModulationSources> sourceValues {}; // the audio thread's copy
+    std::array<float, numModulationSources> sourceValues {};    // the audio thread's copy
     std::vector<juce::SmoothedValue<float>> parameterSmoothers; // by modulation target index
 
     // Most targets hold still from chunk to chunk, and converting between a value and

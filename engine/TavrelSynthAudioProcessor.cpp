@@ -29,11 +29,11 @@ bool isUsableSampleRate (double rate)
 } // namespace
 
 TavrelSynthAudioProcessor::TavrelSynthAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      waveFiles (WaveformFolder::scan (WaveformFolder::getDefaultDirectory())),
-      apvts (*this, nullptr, stateType, createParameterLayout()),
-      wavetables (waveFiles),
-      synth (apvts, wavetables)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , waveFiles (WaveformFolder::scan (WaveformFolder::getDefaultDirectory()))
+    , apvts (*this, nullptr, stateType, createParameterLayout())
+    , wavetables (waveFiles)
+    , synth (apvts, wavetables)
 {
     for (int i = 0; i < synth.getNumVoices(); ++i)
         synthVoices.push_back (static_cast<SynthVoice*> (synth.getVoice (i)));
@@ -100,15 +100,9 @@ juce::AudioBuffer<float> TavrelSynthAudioProcessor::getWavetable (int oscillator
     return synthVoices.front()->getOscillatorWavetable (oscillatorIndex);
 }
 
-juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor()
-{
-    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
-}
+juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor() { return editorFactory != nullptr ? editorFactory (*this) : nullptr; }
 
-void TavrelSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    StateBlock::write (apvts.copyState(), destData);
-}
+void TavrelSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData) { StateBlock::write (apvts.copyState(), destData); }
 
 void TavrelSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {

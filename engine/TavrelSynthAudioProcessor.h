@@ -40,7 +40,7 @@ public:
 
     // Message thread. The plug-in gives the processor the editor to show; a processor
     // without one (the renderer's, an engine test's) has no editor.
-    using EditorFactory = std::function<juce::AudioProcessorEditor* (TavrelSynthAudioProcessor&)>;
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(TavrelSynthAudioProcessor&)>;
     void setEditorFactory (EditorFactory factory) { editorFactory = std::move (factory); }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return editorFactory != nullptr; }

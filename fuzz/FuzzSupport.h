@@ -70,8 +70,7 @@ private:
     void passLineOn()
     {
         original->sputn (line.data(), (std::streamsize) line.size());
-        const bool finding = line.find ("JUCE Assertion failure") != std::string::npos
-                             || line.find ("Leaked objects") != std::string::npos;
+        const bool finding = line.find ("JUCE Assertion failure") != std::string::npos || line.find ("Leaked objects") != std::string::npos;
         line.clear();
         if (finding)
         {
@@ -99,15 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 // Defines libFuzzer's entry points for a target: Harness is built before the first
 // input, and test (Harness&, const uint8_t* data, int size) runs every input short
 // enough for the framework's int sizes.
-#define TAVREL_FUZZ_TARGET(Harness, test)                                                \
-    extern "C" int LLVMFuzzerInitialize (int*, char***)                                   \
-    {                                                                                     \
-        FuzzSupport::harness<Harness>();                                                  \
-        return 0;                                                                         \
-    }                                                                                     \
-    extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)              \
-    {                                                                                     \
-        if (size <= (size_t) std::numeric_limits<int>::max())                             \
-            test (FuzzSupport::harness<Harness>(), data, (int) size);                     \
-        return 0;                                                                         \
+#define TAVREL_FUZZ_TARGET(Harness, test) \
+    extern "C" int LLVMFuzzerInitialize (int*, char***) \
+    { \
+        FuzzSupport::harness<Harness>(); \
+        return 0; \
+    } \
+    extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size) \
+    { \
+        if (size <= (size_t) std::numeric_limits<int>::max()) \
+            test (FuzzSupport::harness<Harness>(), data, (int) size); \
+        return 0; \
     }

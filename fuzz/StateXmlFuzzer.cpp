@@ -21,7 +21,8 @@ bool sameTree (const StateXmlReader::Element& ours, const juce::XmlElement& thei
         return false;
 
     for (int i = 0; i < theirs.getNumAttributes(); ++i)
-        if (ours.attributes[(size_t) i].name != theirs.getAttributeName (i) || ours.attributes[(size_t) i].value != theirs.getAttributeValue (i))
+        if (ours.attributes[(size_t) i].name != theirs.getAttributeName (i)
+            || ours.attributes[(size_t) i].value != theirs.getAttributeValue (i))
             return false;
 
     size_t i = 0;

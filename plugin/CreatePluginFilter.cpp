@@ -6,7 +6,7 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto* processor = new TavrelSynthAudioProcessor();
-    processor->setEditorFactory ([] (TavrelSynthAudioProcessor& owner) -> juce::AudioProcessorEditor*
-                                 { return new TavrelSynthAudioProcessorEditor (owner); });
+    processor->setEditorFactory (
+        [] (TavrelSynthAudioProcessor& owner) -> juce::AudioProcessorEditor* { return new TavrelSynthAudioProcessorEditor (owner); });
     return processor;
 }

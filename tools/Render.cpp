@@ -21,16 +21,15 @@
 
 namespace
 {
-const char* const usage =
-    "usage: TavrelRender --out out.wav [--midi song.mid] [--state patch.bin] [--set ID=value]...\n"
-    "                    [--rate 48000] [--block 512] [--seconds s] [--notes 1]\n"
-    "  --seconds defaults to 4, or with --midi to the whole file plus its longest release.\n";
+const char* const usage = "usage: TavrelRender --out out.wav [--midi song.mid] [--state patch.bin] [--set ID=value]...\n"
+                          "                    [--rate 48000] [--block 512] [--seconds s] [--notes 1]\n"
+                          "  --seconds defaults to 4, or with --midi to the whole file plus its longest release.\n";
 
 constexpr double maxSeconds = 3600.0;
-constexpr juce::int64 maxStateBytes = 1 << 20;   // a state is a few kB
-constexpr juce::int64 maxMidiBytes = 4 << 20;    // bounds the events held in memory
+constexpr juce::int64 maxStateBytes = 1 << 20;                    // a state is a few kB
+constexpr juce::int64 maxMidiBytes = 4 << 20;                     // bounds the events held in memory
 constexpr juce::int64 maxWavDataBytes = 0xffffffffLL - (1 << 16); // a plain RIFF WAV's limit, less its header
-constexpr double tailMargin = 0.1;               // past the release, so its last chunk is never cut
+constexpr double tailMargin = 0.1;                                // past the release, so its last chunk is never cut
 
 // An error for the user: one line naming the argument at fault.
 using Problem = std::optional<juce::String>;
@@ -80,12 +79,18 @@ Problem readCount (const juce::String& name, const juce::String& text, int lo, i
 Problem readOption (const juce::String& name, const juce::String& value, Options& o)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    if (name == "--out") o.out = cwd.getChildFile (value);
-    else if (name == "--midi") o.midi = cwd.getChildFile (value);
-    else if (name == "--state") o.state = cwd.getChildFile (value);
-    else if (name == "--set") o.sets.add (value);
-    else if (name == "--block") return readCount (name, value, 1, 65536, o.block);
-    else if (name == "--notes") return readCount (name, value, 0, 128, o.notes);
+    if (name == "--out")
+        o.out = cwd.getChildFile (value);
+    else if (name == "--midi")
+        o.midi = cwd.getChildFile (value);
+    else if (name == "--state")
+        o.state = cwd.getChildFile (value);
+    else if (name == "--set")
+        o.sets.add (value);
+    else if (name == "--block")
+        return readCount (name, value, 1, 65536, o.block);
+    else if (name == "--notes")
+        return readCount (name, value, 0, 128, o.notes);
     else if (name == "--rate")
     {
         const auto rate = readNumber (value);
@@ -142,8 +147,8 @@ Problem openOutput (const Options& o, const juce::TemporaryFile& temporary, std:
 
     stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
     if (stream->failedToOpen())
-        return name + ": cannot write in " + o.out.getParentDirectory().getFullPathName() + " ("
-               + stream->getStatus().getErrorMessage() + ")";
+        return name + ": cannot write in " + o.out.getParentDirectory().getFullPathName() + " (" + stream->getStatus().getErrorMessage()
+               + ")";
     return {};
 }
 
@@ -264,8 +269,8 @@ Problem applySetting (juce::AudioProcessor& processor, const juce::String& setti
     const auto& range = parameter->getNormalisableRange();
     const bool whole = dynamic_cast<juce::AudioParameterFloat*> (parameter) == nullptr;
     if (*value < range.start || *value > range.end || (whole && *value != std::round (*value)))
-        return name + ": " + id + " takes " + (whole ? "whole numbers" : "numbers") + " from " + juce::String (range.start)
-               + " to " + juce::String (range.end);
+        return name + ": " + id + " takes " + (whole ? "whole numbers" : "numbers") + " from " + juce::String (range.start) + " to "
+               + juce::String (range.end);
 
     parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *value));
     return {};
@@ -320,8 +325,8 @@ void warnWhenWaveless (const TavrelSynthAudioProcessor& processor)
     const auto folder = WaveformFolder::getDefaultDirectory().getFullPathName();
     const auto generator = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("TavrelWaveGenerator");
     std::cerr << "TavrelRender: no waves in \"" << folder << "\", so the oscillators have nothing to play; fill it with: "
-              << (generator.existsAsFile() ? generator.getFullPathName() : juce::String ("TavrelWaveGenerator")) << " \""
-              << folder << "\"\n";
+              << (generator.existsAsFile() ? generator.getFullPathName() : juce::String ("TavrelWaveGenerator")) << " \"" << folder
+              << "\"\n";
 }
 
 Problem checkRoom (const Options& o, double seconds, int channels, juce::int64 totalSamples)
@@ -427,7 +432,8 @@ int main (int argc, char** argv)
     if (auto problem = checkRoom (o, seconds, channels, totalSamples))
         return fail (*problem);
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), o.rate, (unsigned) channels, 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), o.rate, (unsigned) channels, 32, {}, 0));
     if (writer == nullptr)
         return fail ("--out " + o.out.getFullPathName() + ": cannot start a WAV file", 1);
     stream.release(); // the writer owns it now
@@ -446,8 +452,7 @@ int main (int argc, char** argv)
     if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), o.out.getFullPathName().toRawUTF8()) != 0)
         return fail ("--out " + o.out.getFullPathName() + ": cannot replace it with the finished render", 1);
 
-    std::cout << "rendered " << seconds << " s at " << o.rate << " Hz, block " << o.block
-              << ": real-time factor " << (elapsed > 0.0 ? seconds / elapsed : 0.0) << ", peak memory "
-              << juce::String (peakMegabytes(), 1) << " MB\n";
+    std::cout << "rendered " << seconds << " s at " << o.rate << " Hz, block " << o.block << ": real-time factor "
+              << (elapsed > 0.0 ? seconds / elapsed : 0.0) << ", peak memory " << juce::String (peakMegabytes(), 1) << " MB\n";
     return 0;
 }

@@ -65,23 +65,47 @@ const std::vector<Wave>& waves()
 {
     static const std::vector<Wave> list {
         { "Basic", "Sine", [] (int n) { return Partial { n == 1 ? 1.0 : 0.0 }; } },
-        { "Basic", "Triangle", [] (int n) { return Partial { n % 2 ? 1.0 / (n * n) : 0.0, ((n - 1) / 2) % 2 ? 0.5 : 0.0 }; } },
-        { "Basic", "Saw", [] (int n) { return Partial { 1.0 / n, n % 2 ? 0.0 : 0.5 }; } },
+        { "Basic", "Triangle",
+          [] (int n) {
+              return Partial { n % 2 ? 1.0 / (n * n) : 0.0, ((n - 1) / 2) % 2 ? 0.5 : 0.0 };
+          } },
+        { "Basic", "Saw",
+          [] (int n) {
+              return Partial { 1.0 / n, n % 2 ? 0.0 : 0.5 };
+          } },
         { "Basic", "Square", [] (int n) { return Partial { n % 2 ? 1.0 / n : 0.0 }; } },
         { "Basic", "Pulse_25", [] (int n) { return pulse (n, 0.25); } },
         { "Basic", "Pulse_12", [] (int n) { return pulse (n, 0.125); } },
-        { "Rich", "Soft_Saw", [] (int n) { return Partial { std::pow (n, -1.6), n % 2 ? 0.0 : 0.5 }; } },
-        { "Rich", "Organ", [] (int n) {
-              switch (n) { case 1: return Partial { 1.0 }; case 2: return Partial { 0.7 }; case 3: return Partial { 0.5 };
-                           case 4: return Partial { 0.35 }; case 6: return Partial { 0.25 }; case 8: return Partial { 0.2 };
-                           default: return Partial {}; } } },
-        { "Rich", "Vowel_A", [] (int n) {
+        { "Rich", "Soft_Saw",
+          [] (int n) {
+              return Partial { std::pow (n, -1.6), n % 2 ? 0.0 : 0.5 };
+          } },
+        { "Rich", "Organ",
+          [] (int n) {
+              switch (n)
+              {
+                  case 1: return Partial { 1.0 };
+                  case 2: return Partial { 0.7 };
+                  case 3: return Partial { 0.5 };
+                  case 4: return Partial { 0.35 };
+                  case 6: return Partial { 0.25 };
+                  case 8: return Partial { 0.2 };
+                  default: return Partial {};
+              }
+          } },
+        { "Rich", "Vowel_A",
+          [] (int n) {
               // Two formant bumps near harmonics 7 and 12 over a falling slope.
               const double f1 = std::exp (-0.5 * std::pow ((n - 7) / 2.0, 2.0));
               const double f2 = 0.6 * std::exp (-0.5 * std::pow ((n - 12) / 2.5, 2.0));
-              return Partial { (0.3 / n + f1 + f2) / std::sqrt ((double) n), 0.0 }; } },
-        { "Rich", "Hollow_Square", [] (int n) { return Partial { n % 2 ? 1.0 / n : 0.0, n % 4 == 3 ? 0.25 : 0.0 }; } },
-        { "Rich", "Glass", [] (int n) { return Partial { (n == 1 || n == 5 || n == 9 || n == 14) ? 1.0 / std::sqrt ((double) n) : 0.0 }; } },
+              return Partial { (0.3 / n + f1 + f2) / std::sqrt ((double) n), 0.0 };
+          } },
+        { "Rich", "Hollow_Square",
+          [] (int n) {
+              return Partial { n % 2 ? 1.0 / n : 0.0, n % 4 == 3 ? 0.25 : 0.0 };
+          } },
+        { "Rich", "Glass",
+          [] (int n) { return Partial { (n == 1 || n == 5 || n == 9 || n == 14) ? 1.0 / std::sqrt ((double) n) : 0.0 }; } },
     };
     return list;
 }
@@ -102,7 +126,6 @@ bool writeWave (const juce::File& file, const std::vector<float>& samples)
     const float* channels[] = { samples.data() };
     return writer->writeFromFloatArrays (channels, 1, (int) samples.size());
 }
-
 
 const char* const usage = "usage: TavrelWaveGenerator [--] <waveform folder>\n"
                           "  writes the default single-cycle waves into sub-folders of the folder\n";

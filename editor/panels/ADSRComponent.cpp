@@ -2,8 +2,7 @@
 
 #include "editor/widgets/Palette.h"
 
-ADSRComponent::ADSRComponent (juce::AudioProcessorValueTreeState& apvts, EnvelopeParameterIDs ids)
-    : envelopeEditor (apvts, ids)
+ADSRComponent::ADSRComponent (juce::AudioProcessorValueTreeState& apvts, EnvelopeParameterIDs ids) : envelopeEditor (apvts, ids)
 {
     setLookAndFeel (&customLookAndFeel);
 

@@ -26,10 +26,10 @@ private:
     using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 
     CustomLookAndFeel customLookAndFeel;
-    LabeledSlider attackSlider{ "Attack" };
-    LabeledSlider decaySlider{ "Decay" };
-    LabeledSlider sustainSlider{ "Sustain" };
-    LabeledSlider releaseSlider{ "Release" };
+    LabeledSlider attackSlider { "Attack" };
+    LabeledSlider decaySlider { "Decay" };
+    LabeledSlider sustainSlider { "Sustain" };
+    LabeledSlider releaseSlider { "Release" };
     juce::Rectangle<int> frameArea;
     EnvelopeEditor envelopeEditor;
     std::unique_ptr<Attachment> attackAttachment, decayAttachment, sustainAttachment, releaseAttachment;

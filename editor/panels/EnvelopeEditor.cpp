@@ -13,9 +13,9 @@ constexpr float handleSize = 10.0f;
 // Truncates toward zero and clamps; a non-finite position goes to the low end.
 int truncClamped (float v, int lo, int hi)
 {
-    if (!std::isfinite (v))
+    if (! std::isfinite (v))
         return lo;
-    return (int)juce::jlimit ((float)lo, (float)hi, v);
+    return (int) juce::jlimit ((float) lo, (float) hi, v);
 }
 
 // The values the handles span: a segment's end is the parameter's longest time (or
@@ -41,7 +41,7 @@ Span spanOf (const juce::String& id)
 const Spans& spans()
 {
     namespace ids = ParameterIds;
-    static const Spans all{ spanOf (ids::ENV1ATTACK), spanOf (ids::ENV1DECAY), spanOf (ids::ENV1SUSTAIN), spanOf (ids::ENV1RELEASE) };
+    static const Spans all { spanOf (ids::ENV1ATTACK), spanOf (ids::ENV1DECAY), spanOf (ids::ENV1SUSTAIN), spanOf (ids::ENV1RELEASE) };
     return all;
 }
 
@@ -50,7 +50,7 @@ const Spans& spans()
 void dragAlong (juce::Value& value, const Span& span, float x, float from, int length)
 {
     if (length > 0)
-        value = (double)span.clamp (span.highest * (juce::jlimit (from, from + (float)length, x) - from) / (float)length);
+        value = (double) span.clamp (span.highest * (juce::jlimit (from, from + (float) length, x) - from) / (float) length);
 }
 
 juce::Value bind (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
@@ -59,8 +59,7 @@ juce::Value bind (juce::AudioProcessorValueTreeState& apvts, const juce::String&
 }
 } // namespace
 
-EnvelopeEditor::EnvelopeEditor (juce::AudioProcessorValueTreeState& state, EnvelopeParameterIDs ids)
-    : apvts (state)
+EnvelopeEditor::EnvelopeEditor (juce::AudioProcessorValueTreeState& state, EnvelopeParameterIDs ids) : apvts (state)
 {
     attackValue.referTo (bind (apvts, ids.attackID));
     decayValue.referTo (bind (apvts, ids.decayID));
@@ -71,7 +70,7 @@ EnvelopeEditor::EnvelopeEditor (juce::AudioProcessorValueTreeState& state, Envel
 
 float EnvelopeEditor::valueOf (const juce::Value& v) const
 {
-    const auto value = (float)(double)v.getValue();
+    const auto value = (float) (double) v.getValue();
     return std::isfinite (value) ? value : 0.0f;
 }
 
@@ -84,7 +83,7 @@ EnvelopeEditor::Geometry EnvelopeEditor::geometryFor (int width, int height, flo
     g.d = juce::jmin (g.w - g.a, g.w / 6);
     g.r = g.w - g.a - g.d;
     g.decayEnd = margin + g.a + g.d;
-    g.attackX = truncClamped (attackSeconds / spans().attack.highest * (float)g.a + (float)margin, margin, g.w + margin);
+    g.attackX = truncClamped (attackSeconds / spans().attack.highest * (float) g.a + (float) margin, margin, g.w + margin);
     g.u = juce::jmax (0, g.decayEnd - g.attackX);
     return g;
 }
@@ -103,12 +102,12 @@ std::array<juce::Rectangle<float>, 4> EnvelopeEditor::computeHandles() const
     const auto bottom = g.h + margin;
 
     const auto& s = spans();
-    const auto levelY = truncClamped ((float)margin + (float)g.h * (1.0f - sustain / s.sustain.highest), margin, bottom);
-    const auto decayX = truncClamped ((float)g.u * (decay / s.decay.highest) + (float)g.attackX, margin, right);
+    const auto levelY = truncClamped ((float) margin + (float) g.h * (1.0f - sustain / s.sustain.highest), margin, bottom);
+    const auto decayX = truncClamped ((float) g.u * (decay / s.decay.highest) + (float) g.attackX, margin, right);
     const auto sustainX = juce::jlimit (margin, right, g.attackX + g.u);
-    const auto releaseX = truncClamped (release / s.release.highest * (float)g.r + (float)g.decayEnd, margin, right);
+    const auto releaseX = truncClamped (release / s.release.highest * (float) g.r + (float) g.decayEnd, margin, right);
 
-    auto square = [] (int x, int y) { return juce::Rectangle<float> ((float)x, (float)y, handleSize, handleSize); };
+    auto square = [] (int x, int y) { return juce::Rectangle<float> ((float) x, (float) y, handleSize, handleSize); };
     return { square (g.attackX, juce::jmin (margin, bottom)), square (decayX, levelY), square (sustainX, levelY),
              square (releaseX, bottom) };
 }
@@ -150,33 +149,26 @@ void EnvelopeEditor::dragTo (juce::Point<float> position)
     const auto g = getGeometry();
     const auto x = position.x;
     const auto y = position.y;
-    const auto m = (float)margin;
+    const auto m = (float) margin;
     const auto& s = spans();
 
     switch (draggedHandle)
     {
-        case DragHandle::attack:
-            dragAlong (attackValue, s.attack, x, m, g.a);
-            break;
+        case DragHandle::attack: dragAlong (attackValue, s.attack, x, m, g.a); break;
 
-        case DragHandle::decay:
-            dragAlong (decayValue, s.decay, x, (float)g.attackX, g.u);
-            break;
+        case DragHandle::decay: dragAlong (decayValue, s.decay, x, (float) g.attackX, g.u); break;
 
         case DragHandle::sustain:
             if (g.h > 0)
             {
-                const auto fromTop = (juce::jlimit (m, m + (float)g.h, y) - m) / (float)g.h;
-                sustainValue = (double)s.sustain.clamp (s.sustain.highest * (1.0f - fromTop));
+                const auto fromTop = (juce::jlimit (m, m + (float) g.h, y) - m) / (float) g.h;
+                sustainValue = (double) s.sustain.clamp (s.sustain.highest * (1.0f - fromTop));
             }
             break;
 
-        case DragHandle::release:
-            dragAlong (releaseValue, s.release, x, (float)g.decayEnd, g.r);
-            break;
+        case DragHandle::release: dragAlong (releaseValue, s.release, x, (float) g.decayEnd, g.r); break;
 
-        case DragHandle::none:
-            break;
+        case DragHandle::none: break;
     }
 }
 
@@ -204,7 +196,7 @@ void EnvelopeEditor::paint (juce::Graphics& g)
     }
 
     juce::Path curve;
-    curve.startNewSubPath ((float)margin, (float)(geometry.h + margin));
+    curve.startNewSubPath ((float) margin, (float) (geometry.h + margin));
     for (const auto& square : handles)
         curve.lineTo (square.getCentre());
 
@@ -212,5 +204,5 @@ void EnvelopeEditor::paint (juce::Graphics& g)
     g.strokePath (curve, juce::PathStrokeType (1.5f));
 
     curve.closeSubPath();
-    CurveFill::fillOutline (g, curve, (float)margin, (float)(geometry.h + margin));
+    CurveFill::fillOutline (g, curve, (float) margin, (float) (geometry.h + margin));
 }

@@ -15,8 +15,7 @@ constexpr float bottomDb = -42.0f;
 constexpr float rangeDb = 60.0f;
 } // namespace
 
-FilterComponent::FilterComponent (juce::AudioProcessorValueTreeState& apvts)
-    : processor (apvts.processor)
+FilterComponent::FilterComponent (juce::AudioProcessorValueTreeState& apvts) : processor (apvts.processor)
 {
     cutoffAttachment = std::make_unique<Attachment> (apvts, ParameterIds::FILTER1CUTOFF, cutoffSlider.slider);
     addAndMakeVisible (cutoffSlider);
@@ -29,11 +28,11 @@ FilterComponent::FilterComponent (juce::AudioProcessorValueTreeState& apvts)
 
 juce::AudioBuffer<float> FilterComponent::computeResponse (float cutoffHz, float resonance, double sampleRate)
 {
-    if (!(sampleRate > 0.0) || !std::isfinite (sampleRate))
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         sampleRate = 44100.0;
 
     // Keep the filter inside the ranges it accepts whatever the knobs hold.
-    const auto nyquist = (float)(sampleRate * 0.5);
+    const auto nyquist = (float) (sampleRate * 0.5);
     cutoffHz = std::isfinite (cutoffHz) ? juce::jlimit (1.0f, nyquist * 0.99f, cutoffHz) : 1000.0f;
     resonance = std::isfinite (resonance) ? juce::jlimit (0.0f, 1.0f, resonance) : 0.0f;
 
@@ -70,16 +69,16 @@ double FilterComponent::getPlotSampleRate() const
 
 void FilterComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    const auto x = (float)area.getX();
-    const auto w = (float)area.getWidth();
-    const auto top = (float)area.getY();
-    const auto bottom = (float)area.getBottom();
+    const auto x = (float) area.getX();
+    const auto w = (float) area.getWidth();
+    const auto top = (float) area.getY();
+    const auto bottom = (float) area.getBottom();
 
     g.setColour (Palette::outline.withSaturation (0.01f));
     g.fillRect (area);
 
     const auto response =
-        computeResponse ((float)cutoffSlider.slider.getValue(), (float)resonanceSlider.slider.getValue(), getPlotSampleRate());
+        computeResponse ((float) cutoffSlider.slider.getValue(), (float) resonanceSlider.slider.getValue(), getPlotSampleRate());
     const auto* magnitudes = response.getReadPointer (0);
     const auto points = response.getNumSamples() / 4;
 
@@ -87,7 +86,7 @@ void FilterComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<int>
     curve.startNewSubPath (x, magnitudeToY (magnitudes[0], top, bottom));
     for (int i = 1; i < points; ++i)
     {
-        const auto px = juce::jlimit (x, x + w, x + (float)i * w / (float)points);
+        const auto px = juce::jlimit (x, x + w, x + (float) i * w / (float) points);
         const auto py = juce::jlimit (top, bottom, magnitudeToY (magnitudes[i], top, bottom));
         curve.lineTo (px, py);
     }
@@ -114,7 +113,7 @@ juce::Rectangle<int> FilterComponent::getPlotArea() const
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    return { 15, 15, juce::jmin (juce::jmax (0, w - 30), (int)((float)w / 3.0f)), juce::jmax (0, h - 30) };
+    return { 15, 15, juce::jmin (juce::jmax (0, w - 30), (int) ((float) w / 3.0f)), juce::jmax (0, h - 30) };
 }
 
 void FilterComponent::paint (juce::Graphics& g)
@@ -130,7 +129,7 @@ void FilterComponent::resized()
 {
     const auto inner = juce::jmax (0, getWidth() - 40);
     const auto innerHeight = juce::jmax (0, getHeight() - 40);
-    const auto plot = juce::jmin (inner, (int)((float)inner / 3.0f));
+    const auto plot = juce::jmin (inner, (int) ((float) inner / 3.0f));
     const auto rest = inner - plot;
     const auto left = rest - rest / 2;
 

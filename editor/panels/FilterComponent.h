@@ -35,9 +35,9 @@ private:
     using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
 
     juce::AudioProcessor& processor;
-    LabeledSlider cutoffSlider{ "Cutoff" };
+    LabeledSlider cutoffSlider { "Cutoff" };
     std::unique_ptr<Attachment> cutoffAttachment;
-    LabeledSlider resonanceSlider{ "Resonance" };
+    LabeledSlider resonanceSlider { "Resonance" };
     std::unique_ptr<Attachment> resonanceAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterComponent)

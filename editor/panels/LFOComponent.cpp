@@ -14,7 +14,7 @@ int currentChoiceIndex (juce::RangedAudioParameter* parameter)
     if (parameter == nullptr)
         return 0;
     const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValue());
-    return (int)parameter->convertFrom0to1 (normalised);
+    return (int) parameter->convertFrom0to1 (normalised);
 }
 
 // The voices run the square at this pulse width, so the preview switches it there too.
@@ -25,8 +25,8 @@ float engineShape (int wave, float phase) { return LFO::shapeAt (wave, phase, vo
 // 2 px in at the sides and 5 px at the top and bottom of the preview's box.
 juce::Rectangle<float> previewInnerArea (juce::Rectangle<int> area)
 {
-    return { (float)(area.getX() + 2), (float)(area.getY() + 5), (float)juce::jmax (0, area.getWidth() - 4),
-             (float)juce::jmax (0, area.getHeight() - 10) };
+    return { (float) (area.getX() + 2), (float) (area.getY() + 5), (float) juce::jmax (0, area.getWidth() - 4),
+             (float) juce::jmax (0, area.getHeight() - 10) };
 }
 } // namespace
 
@@ -93,7 +93,7 @@ juce::String LFOComponent::timeText (double hertz) { return hertz > 0.0 ? format
 
 double LFOComponent::hertzFromText (const juce::String& text, double currentHertz)
 {
-    const auto value = (double)(float)text.getDoubleValue();
+    const auto value = (double) (float) text.getDoubleValue();
     return std::isfinite (value) ? value : currentHertz;
 }
 
@@ -103,11 +103,11 @@ double LFOComponent::hertzFromTimeText (const juce::String& text, double current
 {
     const auto trimmed = text.trim().toLowerCase();
     const auto number = trimmed.getDoubleValue();
-    if (!std::isfinite (number) || number <= 0.0)
+    if (! std::isfinite (number) || number <= 0.0)
         return currentHertz;
 
     if (trimmed.endsWith ("hz"))
-        return (double)(float)number;
+        return (double) (float) number;
 
     bool inMilliseconds = currentHertz > 0.0 && 1.0 / currentHertz <= 0.9;
     if (trimmed.endsWith ("ms"))
@@ -117,7 +117,7 @@ double LFOComponent::hertzFromTimeText (const juce::String& text, double current
 
     const auto seconds = inMilliseconds ? number / 1000.0 : number;
     const auto hertz = 1.0 / seconds;
-    return std::isfinite (hertz) && seconds > 0.0 ? (double)(float)hertz : currentHertz;
+    return std::isfinite (hertz) && seconds > 0.0 ? (double) (float) hertz : currentHertz;
 }
 
 void LFOComponent::useHertzText() { useFrequencyText (hertzText, hertzFromText); }
@@ -151,8 +151,8 @@ float LFOComponent::previewValue (int wave, float phase, juce::Random& random)
         return previewRandom (random);
 
     // In the order of LFO::Waveform, which is the order of the wave choices.
-    const std::array<float (*) (float), 5> shapes{ previewSine, previewTriangle, previewSawUp, previewSawDown, previewSquare };
-    return juce::isPositiveAndBelow (wave, (int)shapes.size()) ? shapes[(size_t)wave](phase) : 0.0f;
+    const std::array<float (*) (float), 5> shapes { previewSine, previewTriangle, previewSawUp, previewSawDown, previewSquare };
+    return juce::isPositiveAndBelow (wave, (int) shapes.size()) ? shapes[(size_t) wave](phase) : 0.0f;
 }
 
 juce::Path LFOComponent::buildPreviewPath (juce::Rectangle<int> area, int wave, float depth)
@@ -160,7 +160,7 @@ juce::Path LFOComponent::buildPreviewPath (juce::Rectangle<int> area, int wave, 
     const auto inner = previewInnerArea (area);
     const auto left = inner.getX();
     const auto top = inner.getY();
-    const auto n = (int)inner.getWidth();
+    const auto n = (int) inner.getWidth();
     const auto right = inner.getRight();
     const auto bottom = inner.getBottom();
     auto yOf = [=] (float v) { return bottom + (v * depth + 1.0f) / 2.0f * (top - bottom); };
@@ -173,11 +173,11 @@ juce::Path LFOComponent::buildPreviewPath (juce::Rectangle<int> area, int wave, 
     random.setSeedRandomly();
 
     path.startNewSubPath (left, yOf (previewValue (wave, 0.0f, random)));
-    const auto step = 1.0f / (float)n;
+    const auto step = 1.0f / (float) n;
     auto phase = step;
     for (int i = 0; i < n; ++i)
     {
-        path.lineTo (left + (float)i * (right - left) / (float)n, yOf (previewValue (wave, phase, random)));
+        path.lineTo (left + (float) i * (right - left) / (float) n, yOf (previewValue (wave, phase, random)));
         phase += step;
     }
     return path;
@@ -197,7 +197,7 @@ void LFOComponent::drawWavePreview (juce::Graphics& g, juce::Rectangle<int> area
     g.strokePath (path, { 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
 
     // The fill reaches down to the box's bottom edge, 5 px below the curve's area.
-    CurveFill::fillDownTo (g, std::move (path), previewInnerArea (area), (float)area.getBottom());
+    CurveFill::fillDownTo (g, std::move (path), previewInnerArea (area), (float) area.getBottom());
 }
 
 void LFOComponent::paint (juce::Graphics& g)
@@ -220,11 +220,11 @@ void LFOComponent::resized()
     waveSelector.setBounds (15, 15, c, b / 5);
 
     const auto rest = b - b / 5;
-    const auto preview = juce::jmin (rest, (int)(rest / 1.333));
+    const auto preview = juce::jmin (rest, (int) (rest / 1.333));
     previewArea = { 15, 15 + b / 5 + 5, c, juce::jmax (0, preview - 10) };
 
     const auto y2 = 15 + b / 5 + preview;
-    const auto t = (int)(c * 0.5);
+    const auto t = (int) (c * 0.5);
     polarityArea = { 15 + c - t, y2, t, rest - preview };
     polarityToggle.setBounds (15, y2, c - t, rest - preview);
 

@@ -71,11 +71,11 @@ private:
     float hueShift = 0.0f;
     juce::RangedAudioParameter* depthParameter = nullptr;
 
-    LabeledSlider frequencySlider{ "Frequency" };
+    LabeledSlider frequencySlider { "Frequency" };
     std::unique_ptr<SliderAttachment> frequencyAttachment;
-    LabeledSlider depthSlider{ "Depth" };
+    LabeledSlider depthSlider { "Depth" };
     std::unique_ptr<SliderAttachment> depthAttachment;
-    LabeledSlider phaseSlider{ "Phase" };
+    LabeledSlider phaseSlider { "Phase" };
     std::unique_ptr<SliderAttachment> phaseAttachment;
     juce::ComboBox waveSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;

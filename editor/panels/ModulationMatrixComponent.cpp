@@ -9,7 +9,7 @@
 
 namespace
 {
-const juce::Identifier rowProperty{ "row" };
+const juce::Identifier rowProperty { "row" };
 
 constexpr int minimumColumnWidth = 30;
 constexpr int controlMargin = 5;
@@ -17,7 +17,7 @@ constexpr int minimumControlHeight = 20; // below this the boxes' texts are cut
 
 // A reused cell component learns the row it now stands in from this property,
 // so its callbacks, bound once, always act on that row.
-int rowOf (const juce::Component& cell) { return (int)cell.getProperties()[rowProperty]; }
+int rowOf (const juce::Component& cell) { return (int) cell.getProperties()[rowProperty]; }
 
 template <typename ComponentType>
 ComponentType* reuseOrCreate (juce::Component* existing)
@@ -90,12 +90,10 @@ void ModulationMatrixComponent::buildTargetMenu()
     for (auto* parameter : audioProcessor.getSynth().modulationMatrix.getTargets())
         targetParameters.emplace_back (parameter->getName (1024), parameter->getParameterID());
 
-    std::sort (targetParameters.begin(), targetParameters.end(),
-               [] (const auto& a, const auto& b)
-               {
-                   const int order = a.first.compare (b.first);
-                   return order != 0 ? order < 0 : a.second.compare (b.second) < 0;
-               });
+    std::sort (targetParameters.begin(), targetParameters.end(), [] (const auto& a, const auto& b) {
+        const int order = a.first.compare (b.first);
+        return order != 0 ? order < 0 : a.second.compare (b.second) < 0;
+    });
 
     // A submenu per parameter group, standing where its first target does: in name order.
     std::vector<std::pair<ParameterTable::Group, juce::PopupMenu>> menus;
@@ -110,7 +108,7 @@ void ModulationMatrixComponent::buildTargetMenu()
         auto menu = std::find_if (menus.begin(), menus.end(), [group] (const auto& m) { return m.first == group; });
         if (menu == menus.end())
             menu = menus.insert (menus.end(), { group, juce::PopupMenu() });
-        menu->second.addItem ((int)i + 1, targetParameters[i].first);
+        menu->second.addItem ((int) i + 1, targetParameters[i].first);
     }
 
     auto* root = targetSelector.getRootMenu();
@@ -118,18 +116,18 @@ void ModulationMatrixComponent::buildTargetMenu()
         root->addSubMenu (ParameterTable::groupRow (group).targetMenu, menu);
 }
 
-int ModulationMatrixComponent::getNumRows() { return (int)matrix.getRoutes().size(); }
+int ModulationMatrixComponent::getNumRows() { return (int) matrix.getRoutes().size(); }
 
 void ModulationMatrixComponent::addRoute()
 {
     // Item IDs are the source value + 1 and the target's position + 1.
     const int s = sourceSelector.getSelectedId() - 1;
     const int t = targetSelector.getSelectedId() - 1;
-    if (!juce::isPositiveAndBelow (s, numModulationSources) || !juce::isPositiveAndBelow (t, (int)targetParameters.size()))
+    if (! juce::isPositiveAndBelow (s, numModulationSources) || ! juce::isPositiveAndBelow (t, (int) targetParameters.size()))
         return;
 
     // A route listed already is refused by the matrix.
-    if (!matrix.addRoute (apvts.getParameter (targetParameters[(size_t)t].second), (ModulationSource)s))
+    if (! matrix.addRoute (apvts.getParameter (targetParameters[(size_t) t].second), (ModulationSource) s))
         return;
 
     table.updateContent();
@@ -138,16 +136,16 @@ void ModulationMatrixComponent::addRoute()
 
 void ModulationMatrixComponent::setRouteDepth (int row, double depthPercent)
 {
-    if (!juce::isPositiveAndBelow (row, getNumRows()))
+    if (! juce::isPositiveAndBelow (row, getNumRows()))
         return;
 
-    const auto route = matrix.getRoutes()[(size_t)row];
-    matrix.setDepth (route.target, route.source, (float)(depthPercent / 100.0));
+    const auto route = matrix.getRoutes()[(size_t) row];
+    matrix.setDepth (route.target, route.source, (float) (depthPercent / 100.0));
 }
 
 void ModulationMatrixComponent::removeRoute (int row)
 {
-    if (!juce::isPositiveAndBelow (row, getNumRows()))
+    if (! juce::isPositiveAndBelow (row, getNumRows()))
         return;
 
     matrix.removeRoute (row);
@@ -159,7 +157,7 @@ void ModulationMatrixComponent::removeRoute (int row)
 
 juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
 {
-    if (!juce::isPositiveAndBelow (row, getNumRows()))
+    if (! juce::isPositiveAndBelow (row, getNumRows()))
     {
         delete existing;
         return nullptr;
@@ -168,14 +166,10 @@ juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, in
     switch (columnId)
     {
         case ColumnId::source:
-        case ColumnId::target:
-            return updateLabel (row, columnId, existing);
-        case ColumnId::depth:
-            return updateDepthSlider (row, existing);
-        case ColumnId::removeButton:
-            return updateRemoveButton (row, existing);
-        default:
-            break;
+        case ColumnId::target: return updateLabel (row, columnId, existing);
+        case ColumnId::depth: return updateDepthSlider (row, existing);
+        case ColumnId::removeButton: return updateRemoveButton (row, existing);
+        default: break;
     }
 
     delete existing;
@@ -188,7 +182,7 @@ juce::Component* ModulationMatrixComponent::updateLabel (int row, int columnId, 
     if (label == nullptr)
         label = new juce::Label();
 
-    const auto& route = matrix.getRoutes()[(size_t)row];
+    const auto& route = matrix.getRoutes()[(size_t) row];
     label->setText (columnId == ColumnId::source ? sourceNames[toIndex (route.source)] : route.target->getName (1024),
                     juce::dontSendNotification);
     return label;
@@ -209,8 +203,8 @@ juce::Component* ModulationMatrixComponent::updateDepthSlider (int row, juce::Co
     }
 
     slider->getProperties().set (rowProperty, row);
-    const auto& route = matrix.getRoutes()[(size_t)row];
-    slider->setValue ((double)matrix.getDepth (route.target, route.source) * 100.0, juce::dontSendNotification);
+    const auto& route = matrix.getRoutes()[(size_t) row];
+    slider->setValue ((double) matrix.getDepth (route.target, route.source) * 100.0, juce::dontSendNotification);
     return slider;
 }
 
@@ -264,12 +258,12 @@ void ModulationMatrixComponent::resized()
 
     // In a low panel the control row keeps its readable height and the table gives way.
     const int controlRowSpace = minimumControlHeight + 2 * controlMargin;
-    const int tableHeight = juce::jmax (0, juce::jmin ((int)(inner.getHeight() * 0.85), inner.getHeight() - controlRowSpace));
+    const int tableHeight = juce::jmax (0, juce::jmin ((int) (inner.getHeight() * 0.85), inner.getHeight() - controlRowSpace));
     table.setBounds (inner.removeFromTop (tableHeight));
     layoutColumns();
 
     auto controls = inner.reduced (controlMargin);
-    const int third = (int)((float)a / 3.0f);
+    const int third = (int) ((float) a / 3.0f);
     sourceSelector.setBounds (controls.removeFromLeft (third).reduced (controlMargin, 0));
     targetSelector.setBounds (controls.removeFromLeft (third).reduced (controlMargin, 0));
     connectButton.setBounds (controls.reduced (controlMargin, 0));
@@ -277,11 +271,11 @@ void ModulationMatrixComponent::resized()
 
 void ModulationMatrixComponent::layoutColumns()
 {
-    const float x = (float)table.getWidth() * 0.0625f;
+    const float x = (float) table.getWidth() * 0.0625f;
     auto& header = table.getHeader();
-    header.setColumnWidth (ColumnId::source, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
-    header.setColumnWidth (ColumnId::target, juce::jmax (minimumColumnWidth, (int)(4.0f * x)));
-    header.setColumnWidth (ColumnId::removeButton, juce::jmax (minimumColumnWidth, (int)x));
+    header.setColumnWidth (ColumnId::source, juce::jmax (minimumColumnWidth, (int) (4.0f * x)));
+    header.setColumnWidth (ColumnId::target, juce::jmax (minimumColumnWidth, (int) (4.0f * x)));
+    header.setColumnWidth (ColumnId::removeButton, juce::jmax (minimumColumnWidth, (int) x));
 
     // "Depth" takes what the others leave of the width the rows can use, which a vertical
     // scrollbar narrows, so the columns fill it and no horizontal scrollbar shows. The

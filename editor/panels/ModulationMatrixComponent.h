@@ -66,7 +66,7 @@ private:
     std::map<int, juce::String> sourceNames;
     juce::ComboBox sourceSelector;
     juce::ComboBox targetSelector;
-    juce::TextButton connectButton{ "Connect" };
+    juce::TextButton connectButton { "Connect" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrixComponent)
 };

@@ -7,7 +7,7 @@
 
 namespace
 {
-const juce::Identifier modProperty{ "MOD" };
+const juce::Identifier modProperty { "MOD" };
 constexpr int displayLength = 1024;
 } // namespace
 
@@ -88,7 +88,7 @@ void OscComponent::buildWaveMenu()
     {
         const auto& file = waves[i].file;
         wavePaths.push_back (file.getFullPathName());
-        folderMenu.addItem ((int)i + 1, menuNameOf (file.getFullPathName()));
+        folderMenu.addItem ((int) i + 1, menuNameOf (file.getFullPathName()));
 
         const bool lastOfFolder = i + 1 == waves.size() || waves[i + 1].file.getParentDirectory() != file.getParentDirectory();
         if (lastOfFolder)
@@ -98,7 +98,7 @@ void OscComponent::buildWaveMenu()
         }
     }
 
-    root->addItem ((int)waves.size() + 1, WaveformFolder::customChoiceName);
+    root->addItem ((int) waves.size() + 1, WaveformFolder::customChoiceName);
 }
 
 bool OscComponent::isCustomChosen() const
@@ -132,9 +132,9 @@ void OscComponent::showModulation()
     double fine = 0.5, pan = 0.5;
 
     const int voiceIndex = synth.getLastActiveVoiceIndex();
-    if (juce::isPositiveAndBelow (voiceIndex, (int)synth.synthVoices.size()))
+    if (juce::isPositiveAndBelow (voiceIndex, (int) synth.synthVoices.size()))
     {
-        auto* voice = synth.synthVoices[(size_t)voiceIndex];
+        auto* voice = synth.synthVoices[(size_t) voiceIndex];
         fine = voice->getModulatedValue (apvts.getParameter (ids.detuneID));
         pan = voice->getModulatedValue (apvts.getParameter (ids.panID));
     }
@@ -147,14 +147,14 @@ void OscComponent::showModulation()
 void OscComponent::reloadWave()
 {
     const int p = waveSelector.getSelectedItemIndex();
-    if (juce::isPositiveAndBelow (p, (int)wavePaths.size()))
+    if (juce::isPositiveAndBelow (p, (int) wavePaths.size()))
     {
         juce::AudioBuffer<float> buffer (2, displayLength);
         buffer.clear();
 
         // Through the engine's reader, which refuses what could hang or mislead the
         // framework's; a refused file shows as a flat line. A mono file fills both channels.
-        if (const auto start = WavFileReader::read (juce::File (wavePaths[(size_t)p]), displayLength, 2))
+        if (const auto start = WavFileReader::read (juce::File (wavePaths[(size_t) p]), displayLength, 2))
             for (int ch = 0; ch < 2; ++ch)
                 buffer.copyFrom (ch, 0, *start, juce::jmin (ch, start->getNumChannels() - 1), 0, start->getNumSamples());
 
@@ -184,23 +184,23 @@ void OscComponent::resized()
 {
     const int W = getWidth(), H = getHeight();
 
-    const int c = juce::jmin (W, (int)((float)W / 3.0f));
+    const int c = juce::jmin (W, (int) ((float) W / 3.0f));
     waveFrame = { 0, 0, c, H };
     const int d = juce::jmax (0, c - 40), f = juce::jmax (0, H - 40);
 
-    const int g = juce::jmin (f, (int)((float)H / 6.0f));
-    const int sx = (int)((float)d / 6.0f), sy = (int)((float)g / 3.5f);
+    const int g = juce::jmin (f, (int) ((float) H / 6.0f));
+    const int sx = (int) ((float) d / 6.0f), sy = (int) ((float) g / 3.5f);
     waveSelector.setBounds (20 + sx, 20 + sy, juce::jmax (0, d - 2 * sx), juce::jmax (0, g - 2 * sy));
 
-    const int e = juce::jmin (f - g, (int)((float)H * 0.5f));
+    const int e = juce::jmin (f - g, (int) ((float) H * 0.5f));
     waveThumbnail.setBounds (20, 30 + g, d, juce::jmax (0, e - 20));
 
-    const int q = juce::jmin (H, (int)((float)H * 0.5f));
+    const int q = juce::jmin (H, (int) ((float) H * 0.5f));
     mixFrame = { c, 0, W - c, q };
     unisonFrame = { c, q, W - c, H - q };
 
     const int sectionWidth = W - c;
-    const int slot = (int)((float)sectionWidth * 0.25f);
+    const int slot = (int) ((float) sectionWidth * 0.25f);
     int x = c;
     for (auto* knob : { &gainSlider, &panSlider, &fineSlider, &semiSlider })
     {
@@ -209,10 +209,10 @@ void OscComponent::resized()
         x += width;
     }
 
-    const float t = (float)sectionWidth / 3.0f;
+    const float t = (float) sectionWidth / 3.0f;
     const int unisonY = q + 20, unisonHeight = juce::jmax (0, H - q - 40);
-    const int voicesX = (int)((float)(c + sectionWidth / 2) - t * 0.5f);
-    voicesSlider.setBounds (voicesX, unisonY, (int)t, unisonHeight);
-    detuneSlider.setBounds ((int)((float)voicesX - t), unisonY, (int)t, unisonHeight);
-    spreadSlider.setBounds ((int)((float)voicesX + t), unisonY, (int)t, unisonHeight);
+    const int voicesX = (int) ((float) (c + sectionWidth / 2) - t * 0.5f);
+    voicesSlider.setBounds (voicesX, unisonY, (int) t, unisonHeight);
+    detuneSlider.setBounds ((int) ((float) voicesX - t), unisonY, (int) t, unisonHeight);
+    spreadSlider.setBounds ((int) ((float) voicesX + t), unisonY, (int) t, unisonHeight);
 }

@@ -61,7 +61,7 @@ private:
     TavrelSynthAudioProcessor* audioProcessor;
     juce::AudioProcessorValueTreeState& apvts;
     OscillatorParameterIDs ids;
-    std::atomic<bool> waveNeedsReload{ false };
+    std::atomic<bool> waveNeedsReload { false };
     std::vector<juce::String> wavePaths;
     juce::Rectangle<int> waveFrame, unisonFrame, mixFrame;
     juce::RangedAudioParameter* typeParameter = nullptr;
@@ -70,8 +70,8 @@ private:
     juce::ComboBox waveSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;
     // The knobs, then their attachments, so that every attachment goes before its knob.
-    LabeledSlider fineSlider{ "Fine" }, semiSlider{ "Semi" }, gainSlider{ "Gain" }, panSlider{ "Pan" };
-    LabeledSlider voicesSlider{ "Voices" }, detuneSlider{ "Detune" }, spreadSlider{ "Spread" };
+    LabeledSlider fineSlider { "Fine" }, semiSlider { "Semi" }, gainSlider { "Gain" }, panSlider { "Pan" };
+    LabeledSlider voicesSlider { "Voices" }, detuneSlider { "Detune" }, spreadSlider { "Spread" };
     std::unique_ptr<SliderAttachment> fineAttachment, semiAttachment, gainAttachment, panAttachment;
     std::unique_ptr<SliderAttachment> voicesAttachment, detuneAttachment, spreadAttachment;
     ThumbnailComponent waveThumbnail;

@@ -2,8 +2,7 @@
 
 #include "editor/widgets/Palette.h"
 
-WaveformDrawingComponent::WaveformDrawingComponent (TavrelSynthAudioProcessor* processor)
-    : waveformEditor (processor)
+WaveformDrawingComponent::WaveformDrawingComponent (TavrelSynthAudioProcessor* processor) : waveformEditor (processor)
 {
     addAndMakeVisible (waveformEditor);
     addAndMakeVisible (setWavetableButton);

@@ -19,7 +19,7 @@ public:
     WaveformEditor& getWaveformEditor() noexcept { return waveformEditor; }
 
 private:
-    juce::TextButton setWavetableButton{ "Set Custom Wavetable" };
+    juce::TextButton setWavetableButton { "Set Custom Wavetable" };
     WaveformEditor waveformEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformDrawingComponent)

@@ -64,13 +64,11 @@ juce::Colour nextPointColour()
     static juce::Random random; // seeded at random on first use, lives as long as the program
     const auto green = (juce::uint8) (50 + random.nextInt (150));
     const auto red = (juce::uint8) (100 + random.nextInt (156));
-    return juce::Colour (red, green, (juce::uint8)200);
+    return juce::Colour (red, green, (juce::uint8) 200);
 }
 } // namespace
 
-WaveformEditor::WaveformEditor (TavrelSynthAudioProcessor* processor)
-    : wavetableBuffer (1, tableSize)
-    , audioProcessor (processor)
+WaveformEditor::WaveformEditor (TavrelSynthAudioProcessor* processor) : wavetableBuffer (1, tableSize), audioProcessor (processor)
 {
     wavetableBuffer.clear();
     updateMidPoints();
@@ -81,21 +79,21 @@ WaveformEditor::~WaveformEditor() = default;
 
 bool WaveformEditor::hits (juce::Point<float> point, juce::Point<float> pointer) noexcept
 {
-    return pointer.x >= point.x - hitRadius && pointer.y >= point.y - hitRadius && pointer.x < point.x + hitRadius &&
-           pointer.y < point.y + hitRadius;
+    return pointer.x >= point.x - hitRadius && pointer.y >= point.y - hitRadius && pointer.x < point.x + hitRadius
+           && pointer.y < point.y + hitRadius;
 }
 
-juce::Point<float> WaveformEditor::curveStart() const noexcept { return { 0.0f, (float)getHeight() * 0.5f }; }
-juce::Point<float> WaveformEditor::curveEnd() const noexcept { return { (float)getWidth(), (float)getHeight() * 0.5f }; }
+juce::Point<float> WaveformEditor::curveStart() const noexcept { return { 0.0f, (float) getHeight() * 0.5f }; }
+juce::Point<float> WaveformEditor::curveEnd() const noexcept { return { (float) getWidth(), (float) getHeight() * 0.5f }; }
 
 juce::Point<float> WaveformEditor::segmentStart (int segment) const noexcept
 {
-    return segment == 0 ? curveStart() : controlPoints[(size_t)segment - 1];
+    return segment == 0 ? curveStart() : controlPoints[(size_t) segment - 1];
 }
 
 juce::Point<float> WaveformEditor::segmentEnd (int segment) const noexcept
 {
-    return segment < (int)controlPoints.size() ? controlPoints[(size_t)segment] : curveEnd();
+    return segment < (int) controlPoints.size() ? controlPoints[(size_t) segment] : curveEnd();
 }
 
 juce::Point<float> WaveformEditor::plainMiddle (int segment) const noexcept
@@ -106,20 +104,20 @@ juce::Point<float> WaveformEditor::plainMiddle (int segment) const noexcept
 
 WaveformEditor::Segment WaveformEditor::getSegment (int segment) const noexcept
 {
-    return { segmentStart (segment), midPoints[(size_t)segment], segmentEnd (segment) };
+    return { segmentStart (segment), midPoints[(size_t) segment], segmentEnd (segment) };
 }
 
 void WaveformEditor::updateMidPoints()
 {
-    const auto width = (float)getWidth();
-    const auto height = (float)getHeight();
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
 
     midPoints.clear();
-    midPointOffsets.resize ((size_t)numSegments());
+    midPointOffsets.resize ((size_t) numSegments());
 
     for (int k = 0; k < numSegments(); ++k)
     {
-        const auto bent = plainMiddle (k) + midPointOffsets[(size_t)k];
+        const auto bent = plainMiddle (k) + midPointOffsets[(size_t) k];
         midPoints.push_back ({ keepInsideMargin (bent.x, width), keepInsideMargin (bent.y, height) });
     }
 }
@@ -144,12 +142,12 @@ void WaveformEditor::removeControlPointAt (juce::Point<float> pointer)
 {
     for (size_t i = 0; i < controlPoints.size(); ++i)
     {
-        if (!hits (controlPoints[i], pointer))
+        if (! hits (controlPoints[i], pointer))
             continue;
 
         // The merged segment keeps the bend of the segment on the point's left.
-        controlPoints.erase (controlPoints.begin() + (std::ptrdiff_t)i);
-        midPointOffsets.erase (midPointOffsets.begin() + (std::ptrdiff_t)i + 1);
+        controlPoints.erase (controlPoints.begin() + (std::ptrdiff_t) i);
+        midPointOffsets.erase (midPointOffsets.begin() + (std::ptrdiff_t) i + 1);
         updateMidPoints();
         repaint();
         return;
@@ -160,7 +158,7 @@ void WaveformEditor::straightenSegmentAt (juce::Point<float> pointer)
 {
     for (size_t k = 0; k < midPoints.size(); ++k)
     {
-        if (!hits (midPoints[k], pointer))
+        if (! hits (midPoints[k], pointer))
             continue;
 
         midPointOffsets[k] = {};
@@ -195,7 +193,7 @@ void WaveformEditor::mouseDrag (const juce::MouseEvent& event)
         if (hits (controlPoints[i], pointer))
         {
             dragMode = DragMode::controlPoint;
-            dragIndex = (int)i;
+            dragIndex = (int) i;
             break;
         }
     }
@@ -205,7 +203,7 @@ void WaveformEditor::mouseDrag (const juce::MouseEvent& event)
         if (hits (midPoints[k], pointer))
         {
             dragMode = DragMode::midPoint;
-            dragIndex = (int)k;
+            dragIndex = (int) k;
             break;
         }
     }
@@ -218,13 +216,13 @@ void WaveformEditor::mouseDrag (const juce::MouseEvent& event)
 
 void WaveformEditor::dragControlPoint (juce::Point<float> pointer)
 {
-    const auto n = (int)controlPoints.size();
-    if (!juce::isPositiveAndBelow (dragIndex, n))
+    const auto n = (int) controlPoints.size();
+    if (! juce::isPositiveAndBelow (dragIndex, n))
         return;
 
-    const float left = dragIndex > 0 ? controlPoints[(size_t)dragIndex - 1].x : 0.0f;
-    const float right = dragIndex < n - 1 ? controlPoints[(size_t)dragIndex + 1].x : (float)getWidth();
-    controlPoints[(size_t)dragIndex] = { limit (pointer.x, left, right), limit (pointer.y, 0.0f, (float)getHeight()) };
+    const float left = dragIndex > 0 ? controlPoints[(size_t) dragIndex - 1].x : 0.0f;
+    const float right = dragIndex < n - 1 ? controlPoints[(size_t) dragIndex + 1].x : (float) getWidth();
+    controlPoints[(size_t) dragIndex] = { limit (pointer.x, left, right), limit (pointer.y, 0.0f, (float) getHeight()) };
 
     updateMidPoints();
     repaint();
@@ -232,20 +230,20 @@ void WaveformEditor::dragControlPoint (juce::Point<float> pointer)
 
 void WaveformEditor::dragMidPoint (juce::Point<float> pointer)
 {
-    const auto n = (int)controlPoints.size();
-    if (!juce::isPositiveAndBelow (dragIndex, numSegments()))
+    const auto n = (int) controlPoints.size();
+    if (! juce::isPositiveAndBelow (dragIndex, numSegments()))
         return;
 
-    float left = dragIndex > 0 ? controlPoints[(size_t)dragIndex - 1].x : 0.0f;
-    float right = dragIndex < n ? controlPoints[(size_t)dragIndex].x : (float)getWidth();
+    float left = dragIndex > 0 ? controlPoints[(size_t) dragIndex - 1].x : 0.0f;
+    float right = dragIndex < n ? controlPoints[(size_t) dragIndex].x : (float) getWidth();
     if (n == 1)
     {
         left = 0.0f;
-        right = (float)getWidth();
+        right = (float) getWidth();
     }
 
-    const juce::Point<float> limited{ limit (pointer.x, left, right), limit (pointer.y, 0.0f, (float)getHeight()) };
-    midPointOffsets[(size_t)dragIndex] = limited - plainMiddle (dragIndex);
+    const juce::Point<float> limited { limit (pointer.x, left, right), limit (pointer.y, 0.0f, (float) getHeight()) };
+    midPointOffsets[(size_t) dragIndex] = limited - plainMiddle (dragIndex);
 
     updateMidPoints();
     repaint();
@@ -257,8 +255,8 @@ void WaveformEditor::timerCallback()
 {
     const auto pointer = getMouseXYRelative().toFloat();
     const auto hitsPointer = [pointer] (juce::Point<float> p) { return hits (p, pointer); };
-    const bool overHandle = std::any_of (controlPoints.begin(), controlPoints.end(), hitsPointer) ||
-                            std::any_of (midPoints.begin(), midPoints.end(), hitsPointer);
+    const bool overHandle = std::any_of (controlPoints.begin(), controlPoints.end(), hitsPointer)
+                            || std::any_of (midPoints.begin(), midPoints.end(), hitsPointer);
 
     const juce::MouseCursor wanted (overHandle ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
     if (getMouseCursor() != wanted)
@@ -285,18 +283,18 @@ void WaveformEditor::paint (juce::Graphics& g)
     for (int k = 0; k < numSegments(); ++k)
     {
         // The last segment's marks take the colour of the point on its left.
-        const int pointIndex = std::min (k, (int)controlPoints.size() - 1);
+        const int pointIndex = std::min (k, (int) controlPoints.size() - 1);
         if (pointIndex < 0)
             continue;
 
-        g.setColour (pointColours[(size_t)pointIndex]);
-        if (k < (int)controlPoints.size())
+        g.setColour (pointColours[(size_t) pointIndex]);
+        if (k < (int) controlPoints.size())
         {
-            const auto point = controlPoints[(size_t)k];
+            const auto point = controlPoints[(size_t) k];
             g.drawRect (juce::Rectangle<float> (10.0f, 10.0f).withCentre (point), 1.0f);
         }
 
-        const auto mid = midPoints[(size_t)k];
+        const auto mid = midPoints[(size_t) k];
         g.drawEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (mid), 1.0f);
         g.drawDashedLine ({ plainMiddle (k), mid }, dashes, 2, 1.0f);
     }
@@ -308,7 +306,7 @@ void WaveformEditor::paint (juce::Graphics& g)
 
 float WaveformEditor::sampleAt (float x) const noexcept
 {
-    const auto height = (float)getHeight();
+    const auto height = (float) getHeight();
     if (height <= 0.0f)
         return 0.0f;
 
@@ -320,7 +318,7 @@ float WaveformEditor::sampleAt (float x) const noexcept
         const double t = solveForX (s.start.x, s.control.x, s.end.x, x);
         if (t >= 0.0)
         {
-            y = (float)bezier (s.start.y, s.control.y, s.end.y, t);
+            y = (float) bezier (s.start.y, s.control.y, s.end.y, t);
             break;
         }
     }
@@ -334,7 +332,7 @@ juce::AudioBuffer<float> WaveformEditor::renderWavetable() const
     juce::AudioBuffer<float> table (1, tableSize);
     const double width = getWidth();
     for (int i = 0; i < tableSize; ++i)
-        table.setSample (0, i, sampleAt ((float)(i * width / tableSize)));
+        table.setSample (0, i, sampleAt ((float) (i * width / tableSize)));
     return table;
 }
 

@@ -62,7 +62,7 @@ private:
     juce::Point<float> segmentEnd (int segment) const noexcept;
     juce::Point<float> plainMiddle (int segment) const noexcept;
     Segment getSegment (int segment) const noexcept;
-    int numSegments() const noexcept { return (int)controlPoints.size() + 1; }
+    int numSegments() const noexcept { return (int) controlPoints.size() + 1; }
 
     void removeControlPointAt (juce::Point<float> pointer);
     void straightenSegmentAt (juce::Point<float> pointer);

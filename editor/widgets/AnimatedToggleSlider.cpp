@@ -2,11 +2,7 @@
 
 #include "editor/widgets/Palette.h"
 
-AnimatedToggleSlider::AnimatedToggleSlider()
-    : juce::Button ({})
-{
-    setClickingTogglesState (true);
-}
+AnimatedToggleSlider::AnimatedToggleSlider() : juce::Button ({}) { setClickingTogglesState (true); }
 
 void AnimatedToggleSlider::buttonStateChanged() { startTimer (15); }
 
@@ -23,8 +19,8 @@ void AnimatedToggleSlider::timerCallback()
 
 void AnimatedToggleSlider::paintButton (juce::Graphics& g, bool, bool)
 {
-    const auto w = (float)getWidth();
-    const auto h = (float)getHeight();
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
 
     juce::Path pill;
     pill.addRoundedRectangle (0.0f, 0.0f, w, h, h / 2.0f, h / 2.0f);

@@ -2,7 +2,7 @@
 
 #include "editor/widgets/Palette.h"
 
-int ComponentUtils::titleGapWidth (const juce::String& title) { return (int)std::ceil (juce::Font().getStringWidthFloat (title)) + 2; }
+int ComponentUtils::titleGapWidth (const juce::String& title) { return (int) std::ceil (juce::Font().getStringWidthFloat (title)) + 2; }
 
 juce::Rectangle<int> ComponentUtils::titleBox (juce::Rectangle<int> bounds, const juce::String& title)
 {
@@ -21,7 +21,7 @@ juce::Path ComponentUtils::framePath (juce::Rectangle<int> bounds, const juce::S
     const auto cx = x + bounds.getWidth() / 2;
     const auto right = x + bounds.getWidth();
     const auto bottom = y + bounds.getHeight();
-    auto f = [] (int v) { return (float)v; };
+    auto f = [] (int v) { return (float) v; };
     constexpr float r = 4.0f;
 
     juce::Path p;

@@ -15,12 +15,12 @@ juce::Typeface::Ptr loadEmbeddedTypeface()
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
         const juce::String file (BinaryData::originalFilenames[i]);
-        if (!(file.endsWithIgnoreCase (".ttf") || file.endsWithIgnoreCase (".otf")))
+        if (! (file.endsWithIgnoreCase (".ttf") || file.endsWithIgnoreCase (".otf")))
             continue;
 
         int size = 0;
         if (auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
-            return juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
+            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
     }
 #endif
     return nullptr;
@@ -75,7 +75,7 @@ void CustomLookAndFeel::setColourTable()
     setColour (ComboBox::backgroundColourId, Palette::panelBackground);
     setColour (ComboBox::textColourId, Palette::lightText);
     setColour (ComboBox::focusedOutlineColourId, Palette::darkText);
-    setColour (PopupMenu::backgroundColourId, Palette::popupBackground.withAlpha ((uint8)230));
+    setColour (PopupMenu::backgroundColourId, Palette::popupBackground.withAlpha ((uint8) 230));
     setColour (PopupMenu::textColourId, Palette::highlight);
     setColour (PopupMenu::headerTextColourId, Colours::red);
     setColour (TabbedComponent::outlineColourId, Palette::outline);
@@ -89,7 +89,7 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     const auto bounds = button.getLocalBounds().toFloat().reduced (0.5f, 0.5f);
 
     auto baseColour = backgroundColour.withMultipliedSaturation (button.hasKeyboardFocus (true) ? 1.3f : 0.9f);
-    if (!button.isEnabled())
+    if (! button.isEnabled())
         baseColour = baseColour.withMultipliedAlpha (0.5f);
 
     if (shouldDrawButtonAsDown)
@@ -107,7 +107,7 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     {
         juce::Path path;
         path.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), cornerSize, cornerSize,
-                                  !(left || top), !(right || top), !(left || bottom), !(right || bottom));
+                                  ! (left || top), ! (right || top), ! (left || bottom), ! (right || bottom));
         g.setColour (baseColour);
         g.fillPath (path);
         g.setColour (outlineColour);
@@ -124,15 +124,15 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 void CustomLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     auto colour = juce::Colours::floralwhite;
-    if (!button.isEnabled())
+    if (! button.isEnabled())
         colour = colour.withAlpha (0.5f);
-    if (!button.getToggleState())
+    if (! button.getToggleState())
         colour = juce::Colours::black.withAlpha (0.75f);
     if (button.getState() == juce::Button::buttonOver)
         colour = juce::Colours::dimgrey;
 
-    const auto w = (float)button.getWidth();
-    const auto h = (float)button.getHeight();
+    const auto w = (float) button.getWidth();
+    const auto h = (float) button.getHeight();
     const auto size = juce::jmin (juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 8.0f, 0.0f));
     const auto radius = size / 2.0f;
     const auto cx = w / 2.0f;
@@ -150,7 +150,7 @@ void CustomLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
 void CustomLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.setColour (findColour (juce::PopupMenu::backgroundColourId));
-    g.fillRoundedRectangle (0.5f, 0.5f, (float)juce::jmax (width - 1, 0), (float)juce::jmax (height - 1, 0), 12.0f);
+    g.fillRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (width - 1, 0), (float) juce::jmax (height - 1, 0), 12.0f);
 }
 
 void CustomLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height, const juce::PopupMenu::Options&)
@@ -161,16 +161,16 @@ void CustomLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, i
 void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
     const bool inPropertyPanel = box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr;
-    const auto cornerSize = inPropertyPanel ? 0.0f : (float)height / 2.0f;
-    const juce::Rectangle<float> bounds (0.0f, 0.0f, (float)width, (float)height);
+    const auto cornerSize = inPropertyPanel ? 0.0f : (float) height / 2.0f;
+    const juce::Rectangle<float> bounds (0.0f, 0.0f, (float) width, (float) height);
 
     g.setColour (box.findColour (juce::Label::outlineColourId));
     g.fillRoundedRectangle (bounds, cornerSize);
     g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, 1.0f);
     g.drawRoundedRectangle (bounds, cornerSize, 1.0f);
 
-    const auto ax = (float)(width - 30);
-    const auto cy = (float)(height / 2);
+    const auto ax = (float) (width - 30);
+    const auto cy = (float) (height / 2);
     juce::Path arrow;
     arrow.startNewSubPath (ax + 3.0f, cy - 2.0f);
     arrow.lineTo (ax + 10.0f, cy + 3.0f);
@@ -208,20 +208,20 @@ void CustomLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
     g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
-                      juce::jmax (1, (int)((float)textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+                      juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
 }
 
 int CustomLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
 {
     const auto side = isHorizontalStyle (slider.getSliderStyle()) ? slider.getHeight() : slider.getWidth();
-    return juce::jmin (9, (int)(0.33f * (float)side));
+    return juce::jmin (9, (int) (0.33f * (float) side));
 }
 
 void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     using S = juce::Slider;
-    const auto fx = (float)x, fy = (float)y, fw = (float)width, fh = (float)height;
+    const auto fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
     const bool horizontal = slider.isHorizontal();
 
     if (slider.isBar())
@@ -268,9 +268,9 @@ void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     g.setColour (slider.findColour (S::trackColourId));
     g.strokePath (valueTrack, trackStroke);
 
-    if (!twoValue)
+    if (! twoValue)
     {
-        const auto thumb = (float)getSliderThumbRadius (slider);
+        const auto thumb = (float) getSliderThumbRadius (slider);
         g.setColour (slider.findColour (S::thumbColourId));
         g.fillEllipse (juce::Rectangle<float> (thumb, thumb).withCentre (valueEnd));
     }
@@ -298,11 +298,11 @@ void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
                                           float rotaryEndAngle, juce::Slider& slider)
 {
     using S = juce::Slider;
-    const auto margin = juce::jmin (8.0f, (float)juce::jmin (width, height));
+    const auto margin = juce::jmin (8.0f, (float) juce::jmin (width, height));
     const auto whole = std::floor (margin);
     const auto reduced =
-        juce::Rectangle<float> ((float)x, (float)y, (float)width, (float)height)
-            .withSizeKeepingCentre (juce::jmax (0.0f, (float)width - 2.0f * whole), juce::jmax (0.0f, (float)height - 2.0f * whole));
+        juce::Rectangle<float> ((float) x, (float) y, (float) width, (float) height)
+            .withSizeKeepingCentre (juce::jmax (0.0f, (float) width - 2.0f * whole), juce::jmax (0.0f, (float) height - 2.0f * whole));
     const auto cx = reduced.getCentreX();
     const auto cy = reduced.getCentreY();
     const auto radius =
@@ -315,8 +315,8 @@ void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const auto shadowColour = slider.findColour (S::trackColourId).darker (0.6f);
     for (int i = 0; i < 4; ++i)
     {
-        const auto size = 2.0f * radius + 2.5f * third + (float)i;
-        g.setColour (shadowColour.withAlpha (0.045f / (float)(i + 1)));
+        const auto size = 2.0f * radius + 2.5f * third + (float) i;
+        g.setColour (shadowColour.withAlpha (0.045f / (float) (i + 1)));
         if (size > 0.0f)
             g.fillEllipse (cx - radius - third, cy - radius - third, size, size);
     }
@@ -352,12 +352,12 @@ void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     g.strokePath (track, plainStroke (3.0f));
 
     const auto& mod = slider.getProperties()["MOD"];
-    const auto amount = mod.isVoid() ? sliderPos : (float)(double)mod;
+    const auto amount = mod.isVoid() ? sliderPos : (float) (double) mod;
 
     juce::Path valueArc;
     if (slider.getMinimum() < 0.0)
     {
-        if (!enabled)
+        if (! enabled)
             return;
         valueArc.addCentredArc (cx, cy, arcRadius, arcRadius, 0.0f, 0.0f, (amount - 0.5f) * 1.6f * juce::MathConstants<float>::pi, true);
     }
@@ -385,8 +385,8 @@ juce::TextLayout CustomLookAndFeel::layoutTooltipText (const juce::String& text,
 juce::Rectangle<int> CustomLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int>, juce::Rectangle<int> parentArea)
 {
     const auto layout = layoutTooltipText (tipText, juce::Colours::black);
-    const auto w = (int)(layout.getWidth() + 14.0f);
-    const auto h = (int)(layout.getHeight() + 6.0f);
+    const auto w = (int) (layout.getWidth() + 14.0f);
+    const auto h = (int) (layout.getHeight() + 6.0f);
 
     return juce::Rectangle<int> (0, parentArea.getBottom() - h, w, h).constrainedWithin (parentArea);
 }
@@ -395,10 +395,10 @@ void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
 {
     constexpr float cornerSize = 5.0f;
     g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
-    g.fillRoundedRectangle (0.0f, 0.0f, (float)width, (float)height, cornerSize);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, cornerSize);
 
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle (0.5f, 0.5f, (float)juce::jmax (width - 1, 0), (float)juce::jmax (height - 1, 0), cornerSize, 1.0f);
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (width - 1, 0), (float) juce::jmax (height - 1, 0), cornerSize, 1.0f);
 
-    layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId)).draw (g, { (float)width, (float)height });
+    layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId)).draw (g, { (float) width, (float) height });
 }

@@ -61,9 +61,9 @@ void LabeledSlider::setTooltips (const juce::String& text)
 
 void LabeledSlider::setHueShift (float shift)
 {
-    for (auto id :
-         { (int)juce::Label::outlineColourId, (int)juce::Slider::rotarySliderOutlineColourId, (int)juce::Slider::rotarySliderFillColourId,
-           (int)juce::Slider::thumbColourId, (int)juce::Slider::backgroundColourId, (int)juce::Slider::trackColourId })
+    for (auto id : { (int) juce::Label::outlineColourId, (int) juce::Slider::rotarySliderOutlineColourId,
+                     (int) juce::Slider::rotarySliderFillColourId, (int) juce::Slider::thumbColourId,
+                     (int) juce::Slider::backgroundColourId, (int) juce::Slider::trackColourId })
         lookAndFeel.setColour (id, lookAndFeel.findColour (id).withRotatedHue (shift));
 
     repaint();
@@ -73,21 +73,19 @@ void LabeledSlider::addPopupMenuItem (const juce::String& text, std::function<vo
 {
     // The menu may outlive this widget (and the panel behind the action) while it is open.
     juce::Component::SafePointer<LabeledSlider> safeThis (this);
-    popupMenu.addItem (text, true, false,
-                       [safeThis, action = std::move (action)]
-                       {
-                           if (safeThis != nullptr && action != nullptr)
-                               action();
-                       });
+    popupMenu.addItem (text, true, false, [safeThis, action = std::move (action)] {
+        if (safeThis != nullptr && action != nullptr)
+            action();
+    });
 }
 
 bool LabeledSlider::wantsPopupMenu (const juce::ModifierKeys& mods) const
 {
-    if (!mods.isRightButtonDown() || !popupMenuEnabled)
+    if (! mods.isRightButtonDown() || ! popupMenuEnabled)
         return false;
 
     for (juce::PopupMenu::MenuItemIterator it (popupMenu); it.next();)
-        if (!it.getItem().isSeparator)
+        if (! it.getItem().isSeparator)
             return true;
 
     return false;
@@ -95,7 +93,7 @@ bool LabeledSlider::wantsPopupMenu (const juce::ModifierKeys& mods) const
 
 void LabeledSlider::mouseEnter (const juce::MouseEvent&)
 {
-    if (!valueShown)
+    if (! valueShown)
         showValue (true);
 }
 
@@ -113,13 +111,13 @@ void LabeledSlider::showValue (bool shouldShowValue)
     valueShown = shouldShowValue;
     if (auto* box = getValueBox())
         box->setVisible (shouldShowValue);
-    label.setVisible (!shouldShowValue);
+    label.setVisible (! shouldShowValue);
     repaint();
 }
 
 void LabeledSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (!wantsPopupMenu (e.mods))
+    if (! wantsPopupMenu (e.mods))
         return;
 
     popupMenu.setLookAndFeel (&lookAndFeel);
@@ -129,7 +127,7 @@ void LabeledSlider::mouseDown (const juce::MouseEvent& e)
 void LabeledSlider::resized()
 {
     slider.setBounds (getLocalBounds());
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, (int)(0.66 * getWidth()), 20);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, (int) (0.66 * getWidth()), 20);
     styleValueBox();
 
     if (auto* box = getValueBox())

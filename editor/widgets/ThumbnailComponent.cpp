@@ -53,8 +53,8 @@ void ThumbnailComponent::paintWaveform (juce::Graphics& g)
     const auto width = getWidth();
     const auto height = getHeight();
     const auto areaHeight = juce::jmax (0, height - 20);
-    const auto top = (float)(height / 2 - areaHeight / 2);
-    const auto bottom = top + (float)areaHeight;
+    const auto top = (float) (height / 2 - areaHeight / 2);
+    const auto bottom = top + (float) areaHeight;
     // A non-finite sample would put a non-finite point into the path: draw it as silence.
     auto yOf = [top, bottom] (float v) { return bottom + ((std::isfinite (v) ? v : 0.0f) + 1.0f) / 2.0f * (top - bottom); };
 
@@ -66,12 +66,12 @@ void ThumbnailComponent::paintWaveform (juce::Graphics& g)
     juce::Path wave;
     wave.startNewSubPath (0.0f, yOf (samples[0]));
     for (int i = 0; i < n; ++i)
-        wave.lineTo ((float)i * (float)width / (float)n, yOf (juce::jlimit (-1.0f, 1.0f, samples[i])));
+        wave.lineTo ((float) i * (float) width / (float) n, yOf (juce::jlimit (-1.0f, 1.0f, samples[i])));
 
-    g.setColour (findColour (waveformColourId).withAlpha ((juce::uint8)230));
+    g.setColour (findColour (waveformColourId).withAlpha ((juce::uint8) 230));
     g.strokePath (wave, { 2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
 
-    CurveFill::fillDownTo (g, std::move (wave), { 0.0f, top, (float)width, bottom - top }, bottom);
+    CurveFill::fillDownTo (g, std::move (wave), { 0.0f, top, (float) width, bottom - top }, bottom);
 
     g.setColour (juce::Colours::black);
     g.drawRect (getLocalBounds().toFloat(), 2.5f);

@@ -60,8 +60,7 @@ float Envelope::getNextSample() noexcept
 {
     switch (state)
     {
-        case State::idle:
-            return 0.0f;
+        case State::idle: return 0.0f;
 
         case State::attack:
             level += attackRate;
@@ -81,9 +80,7 @@ float Envelope::getNextSample() noexcept
             }
             break;
 
-        case State::sustain:
-            level = parameters.sustain;
-            break;
+        case State::sustain: level = parameters.sustain; break;
 
         case State::release:
             level -= releaseRate;
@@ -129,8 +126,7 @@ void Envelope::recalculateRates() noexcept
     decayRate = rateFor (1.0f - parameters.sustain, parameters.decay);
     releaseRate = rateFor (releaseStartLevel, parameters.release);
 
-    if ((state == State::attack && attackRate <= 0.0f)
-        || (state == State::decay && (decayRate <= 0.0f || level <= parameters.sustain))
+    if ((state == State::attack && attackRate <= 0.0f) || (state == State::decay && (decayRate <= 0.0f || level <= parameters.sustain))
         || (state == State::release && releaseRate <= 0.0f))
         goToNextState();
 }

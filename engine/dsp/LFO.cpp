@@ -4,9 +4,7 @@
 
 float LFO::cyclePosition() const noexcept
 {
-    float p = parameters.phaseOffset == 0.0f
-                  ? (float) phase
-                  : (float) std::fmod ((double) parameters.phaseOffset + phase, 1.0);
+    float p = parameters.phaseOffset == 0.0f ? (float) phase : (float) std::fmod ((double) parameters.phaseOffset + phase, 1.0);
 
     // Bounded wrap: a non-finite offset gives position 0 instead of a long loop.
     if (! std::isfinite (p))
@@ -19,13 +17,13 @@ float LFO::shapeAt (int waveform, float p, float pulseWidth, float heldValue) no
 {
     switch (waveform)
     {
-        case sine:     return std::sin ((p * 3.1415927f) * 2.0f);
+        case sine: return std::sin ((p * 3.1415927f) * 2.0f);
         case triangle: return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
-        case sawUp:    return 2.0f * p - 1.0f;
-        case sawDown:  return 2.0f * (1.0f - p) - 1.0f;
-        case square:   return p < pulseWidth ? 1.0f : -1.0f;
-        case random:   return heldValue;
-        default:       return 0.0f;
+        case sawUp: return 2.0f * p - 1.0f;
+        case sawDown: return 2.0f * (1.0f - p) - 1.0f;
+        case square: return p < pulseWidth ? 1.0f : -1.0f;
+        case random: return heldValue;
+        default: return 0.0f;
     }
 }
 
@@ -33,15 +31,12 @@ float LFO::getCurrentValue() const noexcept
 {
     const auto& par = parameters;
     const float v = shapeAt (par.waveform, cyclePosition(), par.pulseWidth, heldValue);
-    return par.bipolar ? par.depth * v + par.offset
-                       : par.depth * (v + 1.0f) * 0.5f + par.offset;
+    return par.bipolar ? par.depth * v + par.offset : par.depth * (v + 1.0f) * 0.5f + par.offset;
 }
 
 void LFO::advance (int numSamples) noexcept
 {
-    const double increment = (parameters.frequency > 0.001f && sampleRate > 0.0)
-                                 ? (double) parameters.frequency / sampleRate
-                                 : 0.0;
+    const double increment = (parameters.frequency > 0.001f && sampleRate > 0.0) ? (double) parameters.frequency / sampleRate : 0.0;
     if (! std::isfinite (increment) || numSamples <= 0)
         return;
 

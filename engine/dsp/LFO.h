@@ -27,7 +27,7 @@ public:
         float phaseOffset = 0.0f; // in cycles, 0 to 1
         float offset = 0.0f;
         float depth = 0.0f;
-        float pulseWidth = 0.0f;  // part of the cycle where the square is +1
+        float pulseWidth = 0.0f; // part of the cycle where the square is +1
         bool bipolar = true;
     };
 
@@ -42,13 +42,13 @@ public:
     void advance (int numSamples) noexcept;
 
     Parameters parameters;
-    double phase = 0.0;      // cycle position without the offset, [0, 1)
+    double phase = 0.0; // cycle position without the offset, [0, 1)
     double sampleRate = 0.0;
 
 private:
     float cyclePosition() const noexcept;
 
-    double lastPhase = 1.0;  // above every position, so the first advance draws
+    double lastPhase = 1.0; // above every position, so the first advance draws
     float heldValue = 0.0f;
     juce::Random generator { 1 }; // every LFO starts from the same seed
 };

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace
 {
 constexpr double smoothingSeconds = 0.05;
@@ -57,10 +56,7 @@ void LadderLowPass::setCutoffFrequencyHz (float newCutoff) noexcept
     updateCutoff();
 }
 
-void LadderLowPass::updateCutoff() noexcept
-{
-    cutoffTransform.setTargetValue (std::exp (cutoffHz * cutoffScaler));
-}
+void LadderLowPass::updateCutoff() noexcept { cutoffTransform.setTargetValue (std::exp (cutoffHz * cutoffScaler)); }
 
 void LadderLowPass::setResonance (float newResonance) noexcept
 {
@@ -115,7 +111,8 @@ void LadderLowPass::process (float* left, float* right, int numSamples) noexcept
         {
             auto& st = s[(size_t) ch];
             const float in = channels[ch][i];
-            const float dx = gain * saturate (saturationScaler * juce::jlimit (-saturationLimit, saturationLimit, drive * in) + saturationOffset);
+            const float dx =
+                gain * saturate (saturationScaler * juce::jlimit (-saturationLimit, saturationLimit, drive * in) + saturationOffset);
 
             // The input stage is q + m L, with L the saturated feedback of the last
             // stage; every later stage is its own linear part plus a multiple of L, so

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #if JUCE_USE_SSE_INTRINSICS
- #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace
@@ -14,8 +14,8 @@ constexpr std::uint32_t fractionMask (int bits) { return (std::uint32_t (1) << b
 // Locals only, and no aliasing between the table and the destination, so that the
 // compiler may vectorise it.
 template <int fractionBits>
-std::uint32_t addReads (const float* __restrict table, float* __restrict destination, int numSamples,
-                        std::uint32_t position, std::uint32_t increment, float gain) noexcept
+std::uint32_t addReads (const float* __restrict table, float* __restrict destination, int numSamples, std::uint32_t position,
+                        std::uint32_t increment, float gain) noexcept
 {
     constexpr auto mask = fractionMask (fractionBits);
     constexpr float fractionScale = 1.0f / (float) (std::uint64_t (1) << fractionBits);
@@ -41,8 +41,8 @@ std::uint32_t addReads (const float* __restrict table, float* __restrict destina
 // as well, which spares the vector unit the extraction of the indices. The same
 // arithmetic as the plain form, lane by lane.
 template <int fractionBits>
-std::uint32_t addInterpolatedReads (const float* table, float* destination, int numSamples,
-                                    std::uint32_t position, std::uint32_t increment, float gain) noexcept
+std::uint32_t addInterpolatedReads (const float* table, float* destination, int numSamples, std::uint32_t position, std::uint32_t increment,
+                                    float gain) noexcept
 {
     const int numVectors = numSamples / 4;
     if (numVectors > 0)
@@ -60,8 +60,8 @@ std::uint32_t addInterpolatedReads (const float* table, float* destination, int 
         {
             const __m128 frac = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (positions, mask)), fractionScale);
             const __m128 pairs01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pairAt (position)), pairAt (position + increment));
-            const __m128 pairs23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pairAt (position + 2u * increment)),
-                                                 pairAt (position + 3u * increment));
+            const __m128 pairs23 =
+                _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), pairAt (position + 2u * increment)), pairAt (position + 3u * increment));
             const __m128 cur = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
             const __m128 next = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
 
@@ -78,8 +78,8 @@ std::uint32_t addInterpolatedReads (const float* table, float* destination, int 
 }
 #else
 template <int fractionBits>
-std::uint32_t addInterpolatedReads (const float* table, float* destination, int numSamples,
-                                    std::uint32_t position, std::uint32_t increment, float gain) noexcept
+std::uint32_t addInterpolatedReads (const float* table, float* destination, int numSamples, std::uint32_t position, std::uint32_t increment,
+                                    float gain) noexcept
 {
     return addReads<fractionBits> (table, destination, numSamples, position, increment, gain);
 }
@@ -104,10 +104,7 @@ void UnisonVoice::setTableSet (const WavetableSet* newSet) noexcept
     updatePlayingTable();
 }
 
-void UnisonVoice::updatePlayingTable() noexcept
-{
-    playingTable = tableSet != nullptr ? tableSet->getBand (currentBand) : nullptr;
-}
+void UnisonVoice::updatePlayingTable() noexcept { playingTable = tableSet != nullptr ? tableSet->getBand (currentBand) : nullptr; }
 
 void UnisonVoice::changeFrequency (float newFrequency) noexcept
 {
@@ -122,10 +119,7 @@ void UnisonVoice::changeFrequency (float newFrequency) noexcept
     updatePlayingTable();
 }
 
-float UnisonVoice::getPhase() const noexcept
-{
-    return (float) ((double) phase / (double) (std::uint64_t (1) << fractionBits));
-}
+float UnisonVoice::getPhase() const noexcept { return (float) ((double) phase / (double) (std::uint64_t (1) << fractionBits)); }
 
 std::uint32_t UnisonVoice::phaseIncrement() const noexcept
 {

@@ -35,7 +35,7 @@ public:
     void render (float* destination, int numSamples) noexcept;
 
     int getCurrentBand() const noexcept { return currentBand; } // -1 while silent
-    float getPhase() const noexcept;                             // in samples, [0, tableSize)
+    float getPhase() const noexcept;                            // in samples, [0, tableSize)
 
     // Written from outside: the sample rate by the voice's preparation, the gain by
     // the oscillator before each render.

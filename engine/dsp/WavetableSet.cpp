@@ -14,8 +14,7 @@ constexpr int fftOrder = 10;
 static_assert ((1 << fftOrder) == WavetableSet::tableSize, "one transform spans one table");
 
 // Upper edge of each band's frequency range; band 7 takes everything above.
-constexpr std::array<float, WavetableSet::numBands - 1> bandEdges { 80.0f, 160.0f, 320.0f, 640.0f,
-                                                                    1280.0f, 2560.0f, 5120.0f };
+constexpr std::array<float, WavetableSet::numBands - 1> bandEdges { 80.0f, 160.0f, 320.0f, 640.0f, 1280.0f, 2560.0f, 5120.0f };
 
 bool allFinite (const float* samples, int numSamples)
 {

@@ -19,13 +19,11 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterTable:
                                                          row.texts.toText, row.texts.fromText);
         case Type::integer:
             return std::make_unique<juce::AudioParameterInt> (id, entry.name, (int) row.start, (int) row.end, (int) entry.defaultValue());
-        case Type::toggle:
-            return std::make_unique<juce::AudioParameterBool> (id, entry.name, entry.defaultValue() > 0.5f);
+        case Type::toggle: return std::make_unique<juce::AudioParameterBool> (id, entry.name, entry.defaultValue() > 0.5f);
         case Type::choice:
             return std::make_unique<juce::AudioParameterChoice> (id, entry.name, ParameterTable::choicesOf (row),
                                                                  (int) entry.defaultValue());
-        case Type::waveChoice:
-            return std::make_unique<WaveChoiceParameter> (id, entry.name, waveChoices);
+        case Type::waveChoice: return std::make_unique<WaveChoiceParameter> (id, entry.name, waveChoices);
     }
 
     jassertfalse;

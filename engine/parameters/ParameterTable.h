@@ -242,8 +242,7 @@ constexpr int numModulationTargets()
 // Whether id is the ID of some instance of a row (the index rule, at compile time).
 constexpr bool derives (const char* id)
 {
-    const auto matches = [] (const char* instanceOne, const char* candidate, char digit)
-    {
+    const auto matches = [] (const char* instanceOne, const char* candidate, char digit) {
         for (; *instanceOne != 0 && *candidate != 0; ++instanceOne, ++candidate)
             if ((*instanceOne == '1' ? digit : *instanceOne) != *candidate)
                 return false;

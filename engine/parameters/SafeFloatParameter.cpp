@@ -11,14 +11,11 @@ juce::AudioParameterFloatAttributes attributesFor (juce::String (*valueToText) (
 }
 } // namespace
 
-SafeFloatParameter::SafeFloatParameter (const juce::ParameterID& id,
-                                        const juce::String& parameterName,
-                                        juce::NormalisableRange<float> valueRange,
-                                        float defaultValue,
-                                        juce::String (*valueToText) (float, int),
-                                        TextToValue textToValueToUse)
-    : juce::AudioParameterFloat (id, parameterName, valueRange, defaultValue, attributesFor (valueToText)),
-      textToValue (textToValueToUse)
+SafeFloatParameter::SafeFloatParameter (const juce::ParameterID& id, const juce::String& parameterName,
+                                        juce::NormalisableRange<float> valueRange, float defaultValue,
+                                        juce::String (*valueToText) (float, int), TextToValue textToValueToUse)
+    : juce::AudioParameterFloat (id, parameterName, valueRange, defaultValue, attributesFor (valueToText))
+    , textToValue (textToValueToUse)
 {
 }
 

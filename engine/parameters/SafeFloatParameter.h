@@ -10,12 +10,8 @@ public:
     using TextToValue = float (*) (const juce::String&);
 
     // textToValue reads typed text in the parameter's own unit; null reads a plain number.
-    SafeFloatParameter (const juce::ParameterID& id,
-                        const juce::String& parameterName,
-                        juce::NormalisableRange<float> valueRange,
-                        float defaultValue,
-                        juce::String (*valueToText) (float, int),
-                        TextToValue textToValue);
+    SafeFloatParameter (const juce::ParameterID& id, const juce::String& parameterName, juce::NormalisableRange<float> valueRange,
+                        float defaultValue, juce::String (*valueToText) (float, int), TextToValue textToValue);
 
     float getValueForText (const juce::String& text) const override;
 

@@ -140,8 +140,8 @@ private:
 
     static bool isNameCandidate (juce::juce_wchar c)
     {
-        return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
-               || c == '-' || c == '.' || c == ':';
+        return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'
+               || c == ':';
     }
 
     bool readEquals()
@@ -182,8 +182,9 @@ private:
     // hexadecimal digits, then ';', naming a character that XML allows.
     bool readReference()
     {
-        static constexpr std::pair<const char*, char> named[] = { { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' },
-                                                                  { "quot;", '"' }, { "apos;", '\'' } };
+        static constexpr std::pair<const char*, char> named[] = {
+            { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' }
+        };
         for (const auto& [name, character] : named)
         {
             if (take (name))

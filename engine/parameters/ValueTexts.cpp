@@ -15,7 +15,10 @@ juce::String unitAfterNumber (const juce::String& text)
 {
     auto p = text.getCharPointer();
     p.incrementToEndOfWhitespace();
-    const auto skipDigits = [&p] { while (p.isDigit()) ++p; };
+    const auto skipDigits = [&p] {
+        while (p.isDigit())
+            ++p;
+    };
     if (*p == '+' || *p == '-')
         ++p;
     skipDigits();

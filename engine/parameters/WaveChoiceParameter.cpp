@@ -6,9 +6,7 @@ namespace
 juce::NormalisableRange<float> makeChoiceRange (int numChoices)
 {
     juce::NormalisableRange<float> range {
-        0.0f,
-        1.0f,
-        [] (float, float end, float v) { return juce::jlimit (0.0f, end, v * end); },
+        0.0f, 1.0f, [] (float, float end, float v) { return juce::jlimit (0.0f, end, v * end); },
         [] (float start, float end, float v) { return end > start ? juce::jlimit (0.0f, 1.0f, v / end) : 0.0f; },
         [] (float start, float end, float v) { return (float) juce::roundToInt (juce::jlimit (start, end, v)); }
     };
@@ -19,7 +17,9 @@ juce::NormalisableRange<float> makeChoiceRange (int numChoices)
 } // namespace
 
 WaveChoiceParameter::WaveChoiceParameter (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& c)
-    : juce::RangedAudioParameter (id, parameterName), choices (c), range (makeChoiceRange (c.size()))
+    : juce::RangedAudioParameter (id, parameterName)
+    , choices (c)
+    , range (makeChoiceRange (c.size()))
 {
     jassert (! choices.isEmpty());
 }

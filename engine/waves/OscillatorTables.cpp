@@ -12,8 +12,10 @@ void OscillatorTables::ChoiceListener::parameterValueChanged (int, float)
         owner.choiceChanged (oscillator, choice);
 }
 
-OscillatorTables::OscillatorTables (const WavetableLibrary& wavetables, const std::array<juce::RangedAudioParameter*, numOscillators>& typeParameters)
-    : library (wavetables), types (typeParameters)
+OscillatorTables::OscillatorTables (const WavetableLibrary& wavetables,
+                                    const std::array<juce::RangedAudioParameter*, numOscillators>& typeParameters)
+    : library (wavetables)
+    , types (typeParameters)
 {
     customChoice = juce::roundToInt (types.front()->getNormalisableRange().end);
 
@@ -108,10 +110,7 @@ void OscillatorTables::blockStarts() noexcept
         drawnInBlock = handedOver;
 }
 
-void OscillatorTables::blockEnds() noexcept
-{
-    finished.store (drawnInBlock);
-}
+void OscillatorTables::blockEnds() noexcept { finished.store (drawnInBlock); }
 
 const WavetableSet* OscillatorTables::getForAudioThread (int oscillator) const noexcept
 {

@@ -46,8 +46,8 @@ std::optional<Format> parseFormat (const char* body, int length)
     const Format format { tag, short16 (body + 2), (int) int32 (body + 4), short16 (body + 14) };
     const int bits = format.bitsPerSample;
     const bool copyable = tag == floatTag ? bits == 32 : tag == pcmTag && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-    const bool framed = format.channels >= 1 && format.channels <= WavFileReader::maxChannels
-                        && short16 (body + 12) == format.bytesPerFrame();
+    const bool framed =
+        format.channels >= 1 && format.channels <= WavFileReader::maxChannels && short16 (body + 12) == format.bytesPerFrame();
 
     if (! copyable || ! framed || format.sampleRate <= 0)
         return {};
@@ -75,8 +75,8 @@ juce::MemoryBlock plainWav (const Format& format, const juce::MemoryBlock& sampl
     return out.getMemoryBlock();
 }
 
-std::optional<juce::AudioBuffer<float>> readSamples (juce::InputStream& in, const Format& format, juce::int64 available,
-                                                     int numFrames, int numChannels)
+std::optional<juce::AudioBuffer<float>> readSamples (juce::InputStream& in, const Format& format, juce::int64 available, int numFrames,
+                                                     int numChannels)
 {
     const int frames = (int) std::min ((juce::int64) juce::jmax (0, numFrames), available / format.bytesPerFrame());
     juce::AudioBuffer<float> samples (juce::jlimit (1, format.channels, numChannels), frames);
@@ -88,7 +88,8 @@ std::optional<juce::AudioBuffer<float>> readSamples (juce::InputStream& in, cons
         return {};
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (plainWav (format, bytes), true), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (plainWav (format, bytes), true), true));
     if (reader == nullptr || ! reader->read (samples.getArrayOfWritePointers(), samples.getNumChannels(), 0, frames))
         return {};
 
@@ -133,8 +134,7 @@ std::optional<juce::AudioBuffer<float>> WavFileReader::read (juce::InputStream& 
 
         const juce::int64 start = position + 8, size = int32 (header + 4);
         if (hasId (header, "data"))
-            return format.has_value() ? readSamples (in, *format, std::min (size, length - start), numFrames, numChannels)
-                                      : std::nullopt;
+            return format.has_value() ? readSamples (in, *format, std::min (size, length - start), numFrames, numChannels) : std::nullopt;
         if (start + size > length)
             return {};
 

@@ -23,10 +23,7 @@ bool isRegularFile (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-bool isWaveFile (const juce::File& file)
-{
-    return file.getFileExtension().equalsIgnoreCase (".wav") && isRegularFile (file);
-}
+bool isWaveFile (const juce::File& file) { return file.getFileExtension().equalsIgnoreCase (".wav") && isRegularFile (file); }
 } // namespace
 
 juce::File WaveformFolder::getDefaultDirectory()
@@ -56,10 +53,7 @@ std::vector<WaveformFile> WaveformFolder::scan (const juce::File& directory)
     return waves;
 }
 
-juce::String WaveformFolder::displayNameOf (const juce::File& file)
-{
-    return file.getFileNameWithoutExtension().replace ("_", " ");
-}
+juce::String WaveformFolder::displayNameOf (const juce::File& file) { return file.getFileNameWithoutExtension().replace ("_", " "); }
 
 juce::StringArray WaveformFolder::choiceNames (const std::vector<WaveformFile>& waves)
 {

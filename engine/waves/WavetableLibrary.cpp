@@ -12,7 +12,4 @@ const WavetableSet* WavetableLibrary::getSet (int waveIndex) const noexcept
     return juce::isPositiveAndBelow (waveIndex, getNumWaves()) ? sets[(size_t) waveIndex].get() : nullptr;
 }
 
-int WavetableLibrary::getNumWaves() const noexcept
-{
-    return (int) sets.size();
-}
+int WavetableLibrary::getNumWaves() const noexcept { return (int) sets.size(); }

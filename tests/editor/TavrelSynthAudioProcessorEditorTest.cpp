@@ -124,7 +124,7 @@ TEST_F (EditorTest, ScopeShowsTheLatestOutputBlock)
     juce::AudioBuffer<float> block (2, 128);
     for (int i = 0; i < 128; ++i)
     {
-        block.setSample (0, i, (float)i / 128.0f);
+        block.setSample (0, i, (float) i / 128.0f);
         block.setSample (1, i, -0.5f);
     }
     processor->scopeBuffer.publish (block);
@@ -175,7 +175,7 @@ TEST_F (EditorTest, RandomizeKeepsEveryParameterLegalAndDrawsWholeValuesEvenly)
     EXPECT_NEAR (mpeOn, presses / 2, 75);
     EXPECT_NEAR (customChosen, 800, 110); // one choice in three is "Custom"
     // Uniform in the skewed normalised range: about 71 % of attacks fall in the lower half.
-    EXPECT_NEAR ((double)shortAttacks / presses, 0.707, 0.07);
+    EXPECT_NEAR ((double) shortAttacks / presses, 0.707, 0.07);
 }
 
 TEST_F (EditorTest, RandomizeGivesAStrayChildAValueButNoParameter)
@@ -217,8 +217,7 @@ TEST_F (EditorTest, TabsAreMeasuredInTheEmbeddedFaceAndKeepTheirWidths)
     }
     ASSERT_EQ (tabs.size(), 13u);
 
-    const auto widths = [&tabs]
-    {
+    const auto widths = [&tabs] {
         std::vector<std::pair<juce::String, int>> result;
         for (auto* tab : tabs)
             result.emplace_back (tab->getButtonText(), tab->getWidth());
@@ -228,7 +227,7 @@ TEST_F (EditorTest, TabsAreMeasuredInTheEmbeddedFaceAndKeepTheirWidths)
 
     for (auto* tab : tabs)
     {
-        const auto face = tab->getLookAndFeel().getTabButtonFont (*tab, (float)tab->getHeight()).getTypefacePtr();
+        const auto face = tab->getLookAndFeel().getTabButtonFont (*tab, (float) tab->getHeight()).getTypefacePtr();
         EXPECT_EQ (face, CustomLookAndFeel::getCustomTypeface()) << tab->getButtonText() << " in " << face->getName();
     }
 

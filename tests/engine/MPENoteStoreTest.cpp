@@ -11,12 +11,12 @@ struct Recorder : juce::MPEInstrument::Listener
 
     void record (const char* what, const juce::MPENote& n)
     {
-        events.add (juce::String (what) + " id" + juce::String (n.noteID) + " ch" + juce::String (n.midiChannel)
-                    + " n" + juce::String (n.initialNote) + " v" + juce::String (n.noteOnVelocity.as14BitInt())
-                    + " pb" + juce::String (n.pitchbend.as14BitInt()) + " pr" + juce::String (n.pressure.as14BitInt())
-                    + " tb" + juce::String (n.timbre.as14BitInt()) + " it" + juce::String (n.initialTimbre.as14BitInt())
-                    + " off" + juce::String (n.noteOffVelocity.as14BitInt()) + " total" + juce::String (n.totalPitchbendInSemitones, 4)
-                    + " key" + juce::String ((int) n.keyState));
+        events.add (juce::String (what) + " id" + juce::String (n.noteID) + " ch" + juce::String (n.midiChannel) + " n"
+                    + juce::String (n.initialNote) + " v" + juce::String (n.noteOnVelocity.as14BitInt()) + " pb"
+                    + juce::String (n.pitchbend.as14BitInt()) + " pr" + juce::String (n.pressure.as14BitInt()) + " tb"
+                    + juce::String (n.timbre.as14BitInt()) + " it" + juce::String (n.initialTimbre.as14BitInt()) + " off"
+                    + juce::String (n.noteOffVelocity.as14BitInt()) + " total" + juce::String (n.totalPitchbendInSemitones, 4) + " key"
+                    + juce::String ((int) n.keyState));
     }
 
     void noteAdded (juce::MPENote n) override { record ("added", n); }
@@ -44,27 +44,35 @@ std::vector<Scenario> scenarios()
     const auto last = juce::MPEInstrument::lastNotePlayedOnChannel;
 
     return {
-        { "notes, bends and pressure on member and master channels", last,
+        { "notes, bends and pressure on member and master channels",
+          last,
           { on (2, 60, 100), on (2, 64, 90), MidiMessage::pitchWheel (2, 12000), MidiMessage::pitchWheel (1, 3000),
-            MidiMessage::channelPressureChange (2, 70), cc (2, 74, 20), off (2, 64), MidiMessage::pitchWheel (2, 9000),
-            on (3, 60, 1), MidiMessage::noteOn (3, 60, (juce::uint8) 0), off (2, 60), off (2, 60) } },
-        { "values received before a note start it, and reset once the channel is silent", last,
-          { MidiMessage::pitchWheel (4, 15000), MidiMessage::channelPressureChange (4, 90), cc (4, 74, 100),
-            on (4, 50, 80), off (4, 50), on (4, 51, 80), off (4, 51) } },
-        { "fourteen-bit pressure and timbre", last,
+            MidiMessage::channelPressureChange (2, 70), cc (2, 74, 20), off (2, 64), MidiMessage::pitchWheel (2, 9000), on (3, 60, 1),
+            MidiMessage::noteOn (3, 60, (juce::uint8) 0), off (2, 60), off (2, 60) } },
+        { "values received before a note start it, and reset once the channel is silent",
+          last,
+          { MidiMessage::pitchWheel (4, 15000), MidiMessage::channelPressureChange (4, 90), cc (4, 74, 100), on (4, 50, 80), off (4, 50),
+            on (4, 51, 80), off (4, 51) } },
+        { "fourteen-bit pressure and timbre",
+          last,
           { on (5, 70, 64), cc (5, 102, 33), cc (5, 70, 90), cc (5, 106, 7), cc (5, 74, 11), off (5, 70) } },
-        { "sustain and sostenuto on the master channel", last,
-          { on (2, 60, 100), cc (1, 64, 127), off (2, 60), on (3, 62, 100), off (3, 62), cc (1, 64, 0),
-            on (4, 65, 100), cc (1, 66, 127), off (4, 65), on (5, 67, 100), cc (1, 66, 0), off (5, 67) } },
-        { "retriggered note, poly aftertouch on the master channel and all notes off", last,
-          { on (2, 60, 100), on (2, 60, 50), on (6, 72, 100), MidiMessage::aftertouchChange (1, 72, 99),
-            MidiMessage::allNotesOff (1), on (7, 40, 100), MidiMessage::allControllersOff (1) } },
-        { "lowest and highest note tracking", juce::MPEInstrument::lowestNoteOnChannel,
+        { "sustain and sostenuto on the master channel",
+          last,
+          { on (2, 60, 100), cc (1, 64, 127), off (2, 60), on (3, 62, 100), off (3, 62), cc (1, 64, 0), on (4, 65, 100), cc (1, 66, 127),
+            off (4, 65), on (5, 67, 100), cc (1, 66, 0), off (5, 67) } },
+        { "retriggered note, poly aftertouch on the master channel and all notes off",
+          last,
+          { on (2, 60, 100), on (2, 60, 50), on (6, 72, 100), MidiMessage::aftertouchChange (1, 72, 99), MidiMessage::allNotesOff (1),
+            on (7, 40, 100), MidiMessage::allControllersOff (1) } },
+        { "lowest and highest note tracking",
+          juce::MPEInstrument::lowestNoteOnChannel,
           { on (2, 64, 100), on (2, 60, 100), on (2, 67, 100), MidiMessage::pitchWheel (2, 0), off (2, 60),
             MidiMessage::pitchWheel (2, 16383), off (2, 64), off (2, 67) } },
-        { "all notes on a channel", juce::MPEInstrument::allNotesOnChannel,
+        { "all notes on a channel",
+          juce::MPEInstrument::allNotesOnChannel,
           { on (2, 64, 100), on (2, 60, 100), MidiMessage::pitchWheel (2, 100), off (2, 60), off (2, 64) } },
-        { "zone changed by MPE configuration messages", last,
+        { "zone changed by MPE configuration messages",
+          last,
           { on (2, 60, 100), cc (1, 101, 0), cc (1, 100, 6), cc (1, 6, 3), on (8, 60, 100), on (3, 61, 100),
             MidiMessage::pitchWheel (1, 16383) } },
     };

@@ -24,8 +24,8 @@ TEST (ModulationMatrix, HoldsTheSixtyTwoTargetsWithIndependentDepthsAndFindsNoth
 
     auto* gain = &rig.parameter ("OSC2GAIN");
     matrix.setDepth (gain, ModulationSource::mpePressure, 0.25f);
-    matrix.setDepth (gain, ModulationSource::lfo3, 7.0f);                       // limited to the range
-    matrix.setDepth (gain, ModulationSource::lfo4, std::nanf (""));             // never stored as NaN
+    matrix.setDepth (gain, ModulationSource::lfo3, 7.0f);           // limited to the range
+    matrix.setDepth (gain, ModulationSource::lfo4, std::nanf ("")); // never stored as NaN
     for (int s = 0; s < numModulationSources; ++s)
     {
         const auto source = (ModulationSource) s;
@@ -37,8 +37,7 @@ TEST (ModulationMatrix, HoldsTheSixtyTwoTargetsWithIndependentDepthsAndFindsNoth
 TEST (ModulationMatrix, TargetsStandInTheirCreationOrder)
 {
     juce::StringArray expected;
-    const auto add = [&expected] (std::initializer_list<const char*> instanceOneIds, int instances)
-    {
+    const auto add = [&expected] (std::initializer_list<const char*> instanceOneIds, int instances) {
         for (int k = 1; k <= instances; ++k)
             for (const auto* id : instanceOneIds)
                 expected.add (juce::String (id).replace ("1", juce::String (k)));
@@ -87,8 +86,7 @@ TEST (ModulationMatrix, ListsRoutesInTheOrderMadeAndEveryRouteThatSounds)
     auto* gain = &rig.parameter ("OSC1GAIN");
     auto* cutoff = &rig.parameter ("FILTER1CUTOFF");
     auto* attack = &rig.parameter ("ENV1ATTACK");
-    const auto listed = [&matrix]
-    {
+    const auto listed = [&matrix] {
         juce::StringArray names;
         for (const auto& route : matrix.getRoutes())
             names.add (route.target->getParameterID() + "/" + modulationSourceLabels[toIndex (route.source)] + "="
@@ -98,9 +96,9 @@ TEST (ModulationMatrix, ListsRoutesInTheOrderMadeAndEveryRouteThatSounds)
 
     EXPECT_TRUE (matrix.getRoutes().empty());
     EXPECT_TRUE (matrix.addRoute (gain, ModulationSource::lfo1));
-    EXPECT_FALSE (matrix.addRoute (gain, ModulationSource::lfo1));                         // listed already
+    EXPECT_FALSE (matrix.addRoute (gain, ModulationSource::lfo1));                        // listed already
     EXPECT_FALSE (matrix.addRoute (&rig.parameter ("OSC1TYPE"), ModulationSource::lfo1)); // no target
-    EXPECT_FALSE (matrix.addRoute (gain, (ModulationSource) numModulationSources));        // no source
+    EXPECT_FALSE (matrix.addRoute (gain, (ModulationSource) numModulationSources));       // no source
     EXPECT_FALSE (matrix.setDepth (gain, (ModulationSource) numModulationSources, 0.5f));
 
     // A depth written past the list still shows there; a silent one does not.

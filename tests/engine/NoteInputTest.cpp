@@ -57,15 +57,19 @@ TEST (NoteInput, NotesLeftOutsideTheZoneEndAsIfTheirNoteOffsHadCome)
         std::vector<Timed> events;
         int soundingAt;
     };
-    const auto on = [] (int at, int channel) { return std::vector<Timed> { { at, juce::MidiMessage::noteOn (channel, 69, (juce::uint8) 100) } }; };
+    const auto on = [] (int at, int channel) {
+        return std::vector<Timed> { { at, juce::MidiMessage::noteOn (channel, 69, (juce::uint8) 100) } };
+    };
     const auto off = [] (int at, int channel) { return std::vector<Timed> { { at, juce::MidiMessage::noteOff (channel, 69) } }; };
     const auto pedal = [] (int at, bool down) { return std::vector<Timed> { { at, sustain (down) } }; };
 
     const Case cases[] = {
         { "zone off, then note-off", on (0, 3) + lowerZone (second / 4, 0) + off (second / 2, 3), second / 5 },
         { "zone shrunk below the channel, then note-off", on (0, 9) + lowerZone (second / 4, 4) + off (second / 2, 9), second / 5 },
-        { "held by the pedal, zone off, pedal up", on (0, 3) + pedal (100, true) + off (second / 8, 3) + lowerZone (second / 4, 0) + pedal (second / 2, false), second / 5 },
-        { "pedal down, zone off, note on the master channel", pedal (0, true) + lowerZone (100, 0) + on (second / 8, 1) + off (second / 2, 1) + pedal (second * 3 / 4, false), second / 4 },
+        { "held by the pedal, zone off, pedal up",
+          on (0, 3) + pedal (100, true) + off (second / 8, 3) + lowerZone (second / 4, 0) + pedal (second / 2, false), second / 5 },
+        { "pedal down, zone off, note on the master channel",
+          pedal (0, true) + lowerZone (100, 0) + on (second / 8, 1) + off (second / 2, 1) + pedal (second * 3 / 4, false), second / 4 },
         { "a channel the zone keeps sounds until its note-off", on (0, 2) + lowerZone (second / 4, 4) + off (second, 2), second * 9 / 10 },
     };
 
@@ -91,7 +95,9 @@ TEST (NoteInput, DataBytesAboveTheirRangeActAsTheLargestValue)
         { "note-on velocity", { raw (0x92, 69, 0xff) }, { raw (0x92, 69, 127) } },
         { "note number", { raw (0x92, 0xc5, 100) }, { raw (0x92, 127, 100) } },
         { "channel pressure", { on, raw (0xd2, 0xff) }, { on, raw (0xd2, 127) } },
-        { "poly aftertouch on the master channel", { raw (0x91, 69, 100), raw (0xa1, 69, 0x90) }, { raw (0x91, 69, 100), raw (0xa1, 69, 127) } },
+        { "poly aftertouch on the master channel",
+          { raw (0x91, 69, 100), raw (0xa1, 69, 0x90) },
+          { raw (0x91, 69, 100), raw (0xa1, 69, 127) } },
         { "member pitch bend", { on, raw (0xe2, 0xff, 0xff) }, { on, raw (0xe2, 127, 127) } },
         { "master pitch bend", { on, raw (0xe1, 0x80, 0xc0) }, { on, raw (0xe1, 127, 127) } },
         { "timbre", { on, raw (0xb2, 74, 0xff) }, { on, raw (0xb2, 74, 127) } },

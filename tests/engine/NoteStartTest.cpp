@@ -62,10 +62,16 @@ TEST (NoteStart, FromSilenceMatchesAFreshProcessorWhateverChangedBetweenNotes)
         { "detune", {}, { { "OSC1DETUNE", -99.0f } }, { { "OSC1DETUNE", 50.0f } } },
         { "semitones", {}, { { "OSC1SEMI", -12.0f } }, { { "OSC1SEMI", 7.0f } } },
         { "cutoff", { { "FILTER1BYPASS", 1.0f } }, { { "FILTER1CUTOFF", 100.0f } }, { { "FILTER1CUTOFF", 3000.0f } } },
-        { "resonance", { { "FILTER1BYPASS", 1.0f }, { "FILTER1CUTOFF", 4000.0f } }, { { "FILTER1RESONANCE", 0.0f } }, { { "FILTER1RESONANCE", 0.8f } } },
+        { "resonance",
+          { { "FILTER1BYPASS", 1.0f }, { "FILTER1CUTOFF", 4000.0f } },
+          { { "FILTER1RESONANCE", 0.0f } },
+          { { "FILTER1RESONANCE", 0.8f } } },
         { "route depth", {}, { { "OSC1GAIN", 0.0f, strike } }, { { "OSC1GAIN", -0.4f, strike } } },
         { "velocity through a route", { { "FILTER1BYPASS", 1.0f }, { "FILTER1CUTOFF", 0.5f, strike } }, {}, {} },
-        { "LFO depth", { { "LFO1POLARITY", 1.0f }, { "LFO1PHASE", 0.5f }, { "LFO1FREQ", 5.0f }, { "OSC1PAN", 0.25f, lfo1 } }, { { "LFO1DEPTH", 0.0f } }, { { "LFO1DEPTH", 1.0f } } },
+        { "LFO depth",
+          { { "LFO1POLARITY", 1.0f }, { "LFO1PHASE", 0.5f }, { "LFO1FREQ", 5.0f }, { "OSC1PAN", 0.25f, lfo1 } },
+          { { "LFO1DEPTH", 0.0f } },
+          { { "LFO1DEPTH", 1.0f } } },
     };
 
     for (const auto& c : cases)

@@ -28,9 +28,9 @@ struct Patch
 
 enum class Move
 {
-    halfway,   // from its first value to its second after the first half
-    never,     // at its first value throughout
-    fromStart  // at its second value throughout
+    halfway,  // from its first value to its second after the first half
+    never,    // at its first value throughout
+    fromStart // at its second value throughout
 };
 
 // Note 69 for 2 x half samples.

@@ -38,7 +38,8 @@ struct ProcessorState : public ::testing::Test
         juce::MemoryBlock block;
         const auto utf8 = text.toStdString();
         block.append ("VC2!", 4);
-        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (declaredLength >= 0 ? declaredLength : (juce::int64) utf8.size()));
+        const auto length =
+            juce::ByteOrder::swapIfBigEndian ((juce::uint32) (declaredLength >= 0 ? declaredLength : (juce::int64) utf8.size()));
         block.append (&length, 4);
         block.append (utf8.data(), utf8.size());
         block.append ("", 1);
@@ -95,8 +96,9 @@ TEST_F (ProcessorState, MalformedBlocksChangeNothing)
     cases.push_back ({ "cut short", blockWithText (xml.substring (0, 60), xml.length()) });
 
     // Text on which the framework's parser once looped for ever.
-    cases.push_back ({ "declaration inside a tag", blockWithText ("<?xRAM id=\"ENV1A.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"OSC1GAIN\" "
-                                                                  "value=\"-6.0\"/<?xml version=\"1.0\" encoding=\"UTF-8\"?>>") });
+    cases.push_back (
+        { "declaration inside a tag", blockWithText ("<?xRAM id=\"ENV1A.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"OSC1GAIN\" "
+                                                     "value=\"-6.0\"/<?xml version=\"1.0\" encoding=\"UTF-8\"?>>") });
     cases.push_back ({ "text content", blockWithText ("<Parameters>loose text<PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Parameters>") });
     cases.push_back ({ "comment", blockWithText ("<Parameters><!-- x --><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Parameters>") });
     cases.push_back ({ "two roots", blockWithText ("<Parameters/><Parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\"/></Parameters>") });
@@ -193,8 +195,9 @@ TEST_F (ProcessorState, StrayContentNeverSpoilsLaterSaves)
     const juce::String states[] = {
         "<Parameters><PARAM id=\"ENV1ATTACK\" value=\"1.5\" b=\"&#x\" c=\" 1x=\" d=\">\"></PARAM></Parameters>",
         prefix + "<PARAM id=\"ENV1ATTACK\" value=\"1.5\" x=\"&lt;&amp;&#233;&#x1F600;\" y='\"'/><junk z=\"1\"/></Parameters>",
-        prefix + "<PARAM id=\"ENV1ATTACK\" value=\"1.5\"><PARAM id=\"OSC1GAIN\" value=\"-6\"/></PARAM>"
-                 "<PARAM id=\"NOSUCH&#10;ID\" value=\"3\" w=\"1\"/><PARAM id=\"ENV1ATTACK\" value=\"0.2\"/></Parameters>",
+        prefix
+            + "<PARAM id=\"ENV1ATTACK\" value=\"1.5\"><PARAM id=\"OSC1GAIN\" value=\"-6\"/></PARAM>"
+              "<PARAM id=\"NOSUCH&#10;ID\" value=\"3\" w=\"1\"/><PARAM id=\"ENV1ATTACK\" value=\"0.2\"/></Parameters>",
     };
 
     for (const auto& text : states)

@@ -53,7 +53,8 @@ TEST (RealTimeCounter, SeesNewAndMallocOnTheArmedThreadOnly)
 {
     std::atomic<int> stage { 0 };
     std::thread other ([&] {
-        while (stage.load() != 1) std::this_thread::yield();
+        while (stage.load() != 1)
+            std::this_thread::yield();
         auto* r = new int (2);
         escape = r;
         delete r;
@@ -62,7 +63,8 @@ TEST (RealTimeCounter, SeesNewAndMallocOnTheArmedThreadOnly)
 
     RealTimeCounter::arm();
     stage = 1;
-    while (stage.load() != 2) std::this_thread::yield();
+    while (stage.load() != 2)
+        std::this_thread::yield();
     auto* p = new int (1);
     escape = p;
     void* q = std::malloc (16);
@@ -84,7 +86,9 @@ TEST (RealTimeCounter, SeesLocksAndWaitsOnTheArmedThreadOnly)
     std::atomic<int> stage { 0 };
 
     std::thread other ([&] {
-        { const std::lock_guard<std::mutex> l (plain); } // not armed: not counted
+        {
+            const std::lock_guard<std::mutex> l (plain);
+        } // not armed: not counted
         held.lock();
         stage = 1;
         while (stage.load() != 2)
@@ -96,10 +100,16 @@ TEST (RealTimeCounter, SeesLocksAndWaitsOnTheArmedThreadOnly)
     while (stage.load() != 1)
         std::this_thread::yield();
     RealTimeCounter::arm();
-    { const std::lock_guard<std::mutex> l (plain); }
-    { const juce::ScopedLock l (framework); }
+    {
+        const std::lock_guard<std::mutex> l (plain);
+    }
+    {
+        const juce::ScopedLock l (framework);
+    }
     stage = 2;
-    { const std::lock_guard<std::mutex> l (held); } // waits for the other thread
+    {
+        const std::lock_guard<std::mutex> l (held);
+    } // waits for the other thread
     RealTimeCounter::disarm();
     other.join();
 
@@ -160,7 +170,8 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileTheMessageThreadChangesEver
             drawn.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
         processor.setCustomWavetable (drawn);
 
-        matrix.setDepth (targets[(size_t) random.nextInt ((int) targets.size())], (ModulationSource) random.nextInt (numModulationSources), random.nextFloat() * 2.0f - 1.0f);
+        matrix.setDepth (targets[(size_t) random.nextInt ((int) targets.size())], (ModulationSource) random.nextInt (numModulationSources),
+                         random.nextFloat() * 2.0f - 1.0f);
         juce::ignoreUnused (processor.getWavetable (step % 4), rig.synth().getLastActiveVoiceIndex());
 
         if (step % 10 == 0)

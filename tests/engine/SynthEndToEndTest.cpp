@@ -385,7 +385,8 @@ TEST (SynthEndToEnd, DrawnTableReachesEveryOscillatorOfEveryVoice)
     rig.render (512);
     rig.set ("OSC1TYPE", 0.0f);
     rig.render (second / 2 - 512);
-    EXPECT_NEAR (toneAmplitude (rig.channel (0, 2 * second + second / 8, 2 * second + second / 2), noteFrequency (30), rate), oscLevel, oscLevel * 0.1);
+    EXPECT_NEAR (toneAmplitude (rig.channel (0, 2 * second + second / 8, 2 * second + second / 2), noteFrequency (30), rate), oscLevel,
+                 oscLevel * 0.1);
 }
 
 TEST (SynthEndToEnd, ShortOrOddlyShapedDrawnTablesArePaddedOrCut)
@@ -487,7 +488,8 @@ TEST (SynthEndToEnd, EveryVoiceParameterIsAudible)
             rig.set (id ("ENV1SUSTAIN"), 0.5f);
             matrix.setDepth (&rig.parameter (id ("OSC1GAIN")), (ModulationSource) (k - 1), 0.2f);
             if (k > 1)
-                matrix.setDepth (&rig.parameter (makeParameterId ("OSC1SEMI", k - 1)), (ModulationSource) (toIndex (ModulationSource::modEnvelope1) + k - 2), 0.1f);
+                matrix.setDepth (&rig.parameter (makeParameterId ("OSC1SEMI", k - 1)),
+                                 (ModulationSource) (toIndex (ModulationSource::modEnvelope1) + k - 2), 0.1f);
         }
         rig.set ("FILTER1BYPASS", 1.0f);
         rig.set ("FILTER1CUTOFF", 2000.0f);

@@ -42,7 +42,8 @@ struct AudioThreadRecord
 };
 
 // One counted processBlock call, then the checks on what it produced.
-void processCounted (TavrelSynthAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, AudioThreadRecord& record)
+void processCounted (TavrelSynthAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                     AudioThreadRecord& record)
 {
     RealTimeCounter::arm();
     processor.processBlock (buffer, midi);

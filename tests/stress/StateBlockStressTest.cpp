@@ -98,8 +98,7 @@ TEST_F (StateBlockStress, ThousandsOfMutatedBlocksLeaveEveryParameterLegalAndSav
         load (*processor, block);
 
         const auto problems = ParameterAudit::findIllegalValues (processor->apvts);
-        ASSERT_EQ (problems, "") << "seed " << seed << ", iteration " << i << ", block kept in "
-                                 << keep (block, "state-illegal.bin");
+        ASSERT_EQ (problems, "") << "seed " << seed << ", iteration " << i << ", block kept in " << keep (block, "state-illegal.bin");
 
         // What was taken saves into a block that gives a fresh processor the same values.
         if (i % 10 == 0)

@@ -162,28 +162,76 @@ void free (void* p)
 
 void* operator new (std::size_t size) { return allocateOrThrow (size); }
 void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
 
-void operator delete (void* p) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p) noexcept { noteFree (p); __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { noteFree (p); __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { noteFree (p); __libc_free (p); }
+void operator delete (void* p) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
 #endif
 
 //==============================================================================
 // Locks and waits: the linker sends each call to __wrap_<name>, and __real_<name> is
 // the call itself.
 #define TAVREL_WRAPPED_CALL(name, ...) \
-    int __real_##name (__VA_ARGS__);   \
+    int __real_##name (__VA_ARGS__); \
     int __wrap_##name (__VA_ARGS__);
 
 extern "C"
@@ -216,6 +264,12 @@ int __wrap_pthread_cond_timedwait (pthread_cond_t* c, pthread_mutex_t* m, const 
     return waitCounted (c, [=] { return __real_pthread_cond_timedwait (c, m, t); });
 }
 
-int __wrap_sem_wait (sem_t* s) { return waitCounted (s, [=] { return __real_sem_wait (s); }); }
-int __wrap_sem_timedwait (sem_t* s, const struct timespec* t) { return waitCounted (s, [=] { return __real_sem_timedwait (s, t); }); }
+int __wrap_sem_wait (sem_t* s)
+{
+    return waitCounted (s, [=] { return __real_sem_wait (s); });
+}
+int __wrap_sem_timedwait (sem_t* s, const struct timespec* t)
+{
+    return waitCounted (s, [=] { return __real_sem_timedwait (s, t); });
+}
 }

@@ -12,27 +12,12 @@ TAVREL_SANITIZER_HOOK __lsan_default_suppressions();
 TAVREL_SANITIZER_HOOK __tsan_default_suppressions();
 
 // A finding ends the process with a failure, so that it fails the test that caused it.
-TAVREL_SANITIZER_HOOK __asan_default_options()
-{
-    return "detect_leaks=1:check_initialization_order=1:strict_init_order=1";
-}
+TAVREL_SANITIZER_HOOK __asan_default_options() { return "detect_leaks=1:check_initialization_order=1:strict_init_order=1"; }
 
-TAVREL_SANITIZER_HOOK __ubsan_default_options()
-{
-    return "print_stacktrace=1:halt_on_error=1";
-}
+TAVREL_SANITIZER_HOOK __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
-TAVREL_SANITIZER_HOOK __tsan_default_options()
-{
-    return "halt_on_error=1:second_deadlock_stack=1";
-}
+TAVREL_SANITIZER_HOOK __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
 
-TAVREL_SANITIZER_HOOK __lsan_default_suppressions()
-{
-    return "";
-}
+TAVREL_SANITIZER_HOOK __lsan_default_suppressions() { return ""; }
 
-TAVREL_SANITIZER_HOOK __tsan_default_suppressions()
-{
-    return "";
-}
+TAVREL_SANITIZER_HOOK __tsan_default_suppressions() { return ""; }

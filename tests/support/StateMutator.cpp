@@ -4,12 +4,13 @@
 
 namespace
 {
-const char* const specialValues[] = { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e39", "-1e39", "1e309",
-                                      "-1e309", "3.4028236e38", "1e-45", "-0", "", " ", "abc", "0x7fffffff",
-                                      "99999999999999999999", "-2147483649", "0.5.5", "1,5", "\xc3\xa9", "&amp;" };
+const char* const specialValues[] = { "nan",         "NaN",   "-nan",  "inf",      "-inf",         "Infinity",
+                                      "1e39",        "-1e39", "1e309", "-1e309",   "3.4028236e38", "1e-45",
+                                      "-0",          "",      " ",     "abc",      "0x7fffffff",   "99999999999999999999",
+                                      "-2147483649", "0.5.5", "1,5",   "\xc3\xa9", "&amp;" };
 
-const char* const knownIds[] = { "ENV1ATTACK", "ENV4RELEASE", "OSC1TYPE", "OSC2DETUNE", "OSC3UNISONVOICES", "OSC4GAIN",
-                                 "LFO1WAVE", "LFO2FREQ", "LFO3POLARITY", "FILTER1CUTOFF", "FILTER2DRIVE", "MPEON" };
+const char* const knownIds[] = { "ENV1ATTACK", "ENV4RELEASE", "OSC1TYPE",     "OSC2DETUNE",    "OSC3UNISONVOICES", "OSC4GAIN",
+                                 "LFO1WAVE",   "LFO2FREQ",    "LFO3POLARITY", "FILTER1CUTOFF", "FILTER2DRIVE",     "MPEON" };
 } // namespace
 
 juce::MemoryBlock StateMutator::mutate (const juce::MemoryBlock& block)
@@ -49,18 +50,16 @@ void StateMutator::overwriteBytes (juce::MemoryBlock& b)
         b[start + i] = (char) below (256);
 }
 
-void StateMutator::truncate (juce::MemoryBlock& b)
-{
-    b.setSize (positionIn (b));
-}
+void StateMutator::truncate (juce::MemoryBlock& b) { b.setSize (positionIn (b)); }
 
 void StateMutator::setLengthField (juce::MemoryBlock& b)
 {
     if (b.getSize() < 8)
         return;
     const auto present = (juce::uint32) b.getSize() - 9;
-    const juce::uint32 lengths[] = { 0, 1, present - 1, present + 1, present * 2, 0x7fffffff, 0x80000000,
-                                     0xffffffff, (juce::uint32) below (1 << 30) };
+    const juce::uint32 lengths[] = { 0,           1,           present - 1,
+                                     present + 1, present * 2, 0x7fffffff,
+                                     0x80000000,  0xffffffff,  (juce::uint32) below (1 << 30) };
     const auto length = juce::ByteOrder::swapIfBigEndian (lengths[below ((int) std::size (lengths))]);
     b.copyFrom (&length, 4, 4);
 }
@@ -130,10 +129,9 @@ juce::String StateMutator::makeElement()
         case 2: // a huge attribute
             return "<PARAM id=\"" + makeParameterId() + "\" value=\"" + juce::String::repeatedString ("9", 1000 + below (50000)) + "\"/>";
         case 3: // a parameter element with children and extra attributes
-            return "<PARAM id=\"" + makeParameterId() + "\" value=\"" + makeValueText() + "\" x=\"1\"><PARAM id=\""
-                   + makeParameterId() + "\" value=\"" + makeValueText() + "\"/></PARAM>";
-        default:
-            return "<PARAM id=\"" + makeParameterId() + "\" value=\"" + makeValueText() + "\"/>";
+            return "<PARAM id=\"" + makeParameterId() + "\" value=\"" + makeValueText() + "\" x=\"1\"><PARAM id=\"" + makeParameterId()
+                   + "\" value=\"" + makeValueText() + "\"/></PARAM>";
+        default: return "<PARAM id=\"" + makeParameterId() + "\" value=\"" + makeValueText() + "\"/>";
     }
 }
 

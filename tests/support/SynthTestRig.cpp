@@ -4,8 +4,7 @@
 
 namespace SynthTest
 {
-Rig::Rig (double rate, int block, std::vector<std::vector<float>> waves)
-    : sampleRate (rate), blockSize (block)
+Rig::Rig (double rate, int block, std::vector<std::vector<float>> waves) : sampleRate (rate), blockSize (block)
 {
     if (waves.empty())
         waves = { TestWaves::sineCycle(), TestWaves::sawCycle() };
@@ -17,10 +16,7 @@ Rig::Rig (double rate, int block, std::vector<std::vector<float>> waves)
     rendered.setSize (proc->getTotalNumOutputChannels(), 0);
 }
 
-Rig::~Rig()
-{
-    proc.reset();
-}
+Rig::~Rig() { proc.reset(); }
 
 juce::RangedAudioParameter& Rig::parameter (const juce::String& id)
 {

@@ -5,10 +5,7 @@ TemporaryFolder::TemporaryFolder (const juce::String& suffix) : temporary (suffi
     directory.createDirectory();
 }
 
-TemporaryFolder::~TemporaryFolder()
-{
-    directory.deleteRecursively();
-}
+TemporaryFolder::~TemporaryFolder() { directory.deleteRecursively(); }
 
 juce::File TemporaryFolder::write (const juce::String& path, const juce::MemoryBlock& bytes) const
 {

@@ -12,8 +12,8 @@ juce::MemoryBlock written (const std::vector<float>& samples, int bits, int chan
     juce::MemoryBlock bytes;
     {
         juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
-            new juce::MemoryOutputStream (bytes, false), 48000.0, (unsigned int) channels, bits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, (unsigned int) channels, bits, {}, 0));
         std::vector<const float*> pointers ((size_t) channels, samples.data());
         if (! samples.empty())
             writer->writeFromFloatArrays (pointers.data(), channels, (int) samples.size());
@@ -63,7 +63,8 @@ Chunk fmt (const Format& f)
         out.writeShort ((short) f.bits);
         out.writeInt (0); // channel mask
         out.writeInt ((int) f.subFormat);
-        const unsigned char suffix[] { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, static_cast<unsigned char> (f.standardSuffix ? 0x71 : 0x72) };
+        const unsigned char suffix[] { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                       0x00, 0xaa, 0x00, 0x38, 0x9b, static_cast<unsigned char> (f.standardSuffix ? 0x71 : 0x72) };
         out.write (suffix, sizeof (suffix));
     }
     return { "fmt ", out.getMemoryBlock() };

@@ -28,7 +28,8 @@ juce::File WaveformFixture::addWave (const juce::String& subFolder, const juce::
     return write (subFolder.isEmpty() ? fileName : subFolder + "/" + fileName, WavBytes::written (samples));
 }
 
-juce::File WaveformFixture::addWave (const juce::String& subFolder, const juce::String& fileName, const std::function<float (double)>& shape)
+juce::File WaveformFixture::addWave (const juce::String& subFolder, const juce::String& fileName,
+                                     const std::function<float (double)>& shape)
 {
     return addWave (subFolder, fileName, TestWaves::cycle (shape));
 }

@@ -144,10 +144,14 @@ TEST (WaveGenerator, WritesBandLimitedSingleCycles)
 
 TEST (WaveGenerator, OptionsPrintTheUsageAndWriteNothing)
 {
-    struct Case { juce::StringArray args; bool succeeds; };
+    struct Case
+    {
+        juce::StringArray args;
+        bool succeeds;
+    };
     const Case cases[] = {
-        { { "--help" }, true }, { { "-h" }, true }, { { "--bogus" }, false }, { { "-x" }, false }, { {}, false },
-        { { "one", "two" }, false }, { { "--help", "waves" }, false }, { { "" }, false },
+        { { "--help" }, true }, { { "-h" }, true },          { { "--bogus" }, false },         { { "-x" }, false },
+        { {}, false },          { { "one", "two" }, false }, { { "--help", "waves" }, false }, { { "" }, false },
     };
     for (const auto& c : cases)
     {
@@ -173,8 +177,8 @@ TEST (Renderer, RendersAWaveFileInPlaceOfTheOldOneAndReportsSpeed)
     const auto out = fixture.getDirectory().getChildFile ("out.wav");
     out.replaceWithText ("an older render");
     juce::String text;
-    ASSERT_TRUE (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "44100", "--block", "100", "--seconds", "0.5",
-                        "--set", "OSC1GAIN=-6", "--notes", "3" },
+    ASSERT_TRUE (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "44100", "--block", "100", "--seconds", "0.5", "--set",
+                        "OSC1GAIN=-6", "--notes", "3" },
                       &text));
     EXPECT_TRUE (text.contains ("real-time factor"));
 
@@ -201,11 +205,16 @@ TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
     juce::MemoryBlock otherRoot;
     StateBlock::write (juce::ValueTree ("Other"), otherRoot);
     dir.getChildFile ("other.state").replaceWithData (otherRoot.getData(), otherRoot.getSize());
-    writeMidi (dir.getChildFile ("smpte0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } }, 0xe700); // 25 frames a second, 0 ticks a frame
+    writeMidi (dir.getChildFile ("smpte0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } },
+               0xe700); // 25 frames a second, 0 ticks a frame
     writeMidi (dir.getChildFile ("beats0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } }, 0); // 0 ticks a beat
     const auto before = namesIn (dir);
 
-    struct Case { juce::StringArray args; const char* named; };
+    struct Case
+    {
+        juce::StringArray args;
+        const char* named;
+    };
     const juce::String out = keep.getFullPathName();
     const Case cases[] = {
         { { "--out", path ("folder") }, "--out" },
@@ -264,8 +273,8 @@ TEST (Renderer, PlaysAWholeSongAndItsRelease)
     const double rate = 24000.0;
 
     // The note ends at 5 s, past the 4 s a render lasts by default; its release takes 1.5 s.
-    ASSERT_TRUE (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000",
-                        "--set", "ENV1RELEASE=1.5" }));
+    ASSERT_TRUE (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000", "--set",
+                        "ENV1RELEASE=1.5" }));
     const auto audio = readWave (out);
     const double seconds = audio.getNumSamples() / rate;
     EXPECT_GE (seconds, 6.5);
@@ -276,8 +285,8 @@ TEST (Renderer, PlaysAWholeSongAndItsRelease)
     EXPECT_GT (rms (audio, 6.2, 6.3, rate), held * 0.05) << "the release still sounds near its end";
     EXPECT_LT (audio.getMagnitude (0, (int) (6.5 * rate), audio.getNumSamples() - (int) (6.5 * rate)), 1e-4f) << "and has ended";
 
-    ASSERT_TRUE (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000",
-                        "--seconds", "2" }));
+    ASSERT_TRUE (
+        run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000", "--seconds", "2" }));
     EXPECT_EQ (readWave (out).getNumSamples(), 48000) << "--seconds sets the length by hand";
 }
 
@@ -298,7 +307,8 @@ TEST (Renderer, MemoryDoesNotGrowWithTheLength)
     WaveformFixture fixture;
     const auto out = fixture.getDirectory().getChildFile ("long.wav");
     const auto peakFor = [&] (const char* seconds) {
-        const auto outcome = runTool ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "8000", "--notes", "0", "--seconds", seconds });
+        const auto outcome =
+            runTool ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "8000", "--notes", "0", "--seconds", seconds });
         EXPECT_EQ (outcome.exitCode, 0);
         return peakMegabytes (outcome.lines);
     };

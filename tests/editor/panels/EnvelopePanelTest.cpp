@@ -25,7 +25,7 @@ struct EnvelopeFixture : ::testing::Test
 {
     WaveformFixture waves;
     TavrelSynthAudioProcessor processor;
-    EnvelopeEditor editor{ processor.apvts, envelopeIds (1) };
+    EnvelopeEditor editor { processor.apvts, envelopeIds (1) };
 
     void set (const juce::String& id, float value) { processor.apvts.getParameterAsValue (id) = value; }
     float get (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
@@ -41,7 +41,7 @@ struct EnvelopeFixture : ::testing::Test
     // Paints (so the hit test knows the squares), presses at from and drags to to.
     Handle drag (juce::Point<float> from, juce::Point<float> to)
     {
-        (void)render (editor);
+        (void) render (editor);
         editor.mouseDown (mouseAt (editor, from, leftButton));
         const auto grabbed = editor.getDraggedHandle();
         editor.mouseDrag (mouseAt (editor, to, leftButton));
@@ -49,7 +49,7 @@ struct EnvelopeFixture : ::testing::Test
         return grabbed;
     }
 
-    juce::Point<float> topLeftOf (Handle h) { return editor.computeHandles()[(size_t)h - 1].getTopLeft() + juce::Point<float> (1, 1); }
+    juce::Point<float> topLeftOf (Handle h) { return editor.computeHandles()[(size_t) h - 1].getTopLeft() + juce::Point<float> (1, 1); }
 };
 } // namespace
 
@@ -134,7 +134,7 @@ TEST_F (EnvelopeFixture, DraggingEachHandleMapsTheRangeEnds)
     for (const auto& c : cases)
     {
         setEnvelope (c.attack, 0.15f, 0.7f, 0.1f);
-        (void)render (editor);
+        (void) render (editor);
         const auto grabbed = drag (topLeftOf (c.handle), c.to);
         EXPECT_EQ (grabbed, c.handle) << c.what;
         EXPECT_NEAR (get (c.id), c.expected, 0.0011f) << c.what;
@@ -155,11 +155,11 @@ TEST_F (EnvelopeFixture, OverlappingSquaresGoToTheEarlierHandle)
 {
     editor.setSize (400, 200);
     setEnvelope (0.01f, 1.0f, 0.5f, 0.1f);
-    (void)render (editor);
+    (void) render (editor);
     EXPECT_EQ (editor.handleAt ({ 200, 101 }), Handle::decay) << "decay at 1 s covers the sustain square";
 
     setEnvelope (0.5f, 0.001f, 1.0f, 0.1f);
-    (void)render (editor);
+    (void) render (editor);
     EXPECT_EQ (editor.handleAt ({ 42, 12 }), Handle::attack);
 
     // Right and bottom edges are outside.
@@ -189,7 +189,7 @@ TEST_F (EnvelopeFixture, TinyEditorsNeverWriteNonFiniteValues)
         for (const auto& id : { ParameterIds::ENV1ATTACK, ParameterIds::ENV1DECAY, ParameterIds::ENV1SUSTAIN, ParameterIds::ENV1RELEASE })
         {
             EXPECT_TRUE (std::isfinite (get (id))) << id;
-            EXPECT_TRUE (std::isfinite ((double)processor.apvts.getParameterAsValue (id).getValue()));
+            EXPECT_TRUE (std::isfinite ((double) processor.apvts.getParameterAsValue (id).getValue()));
         }
     }
 }
@@ -199,7 +199,7 @@ TEST_F (EnvelopeFixture, UnknownIdsLeaveValuesUnboundAndDragsHarmless)
     EnvelopeEditor stray (processor.apvts, { "NOPE1", "NOPE2", "NOPE3", "NOPE4" });
     stray.setSize (400, 200);
     const auto before = processor.apvts.copyState().toXmlString();
-    (void)render (stray);
+    (void) render (stray);
     stray.mouseDown (mouseAt (stray, { 11, 11 }, leftButton));
     stray.mouseDrag (mouseAt (stray, { 100, 100 }, leftButton));
     EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
@@ -243,7 +243,7 @@ TEST (TabbedADSRComponent, FourTabsEachBoundToItsEnvelope)
 
     auto& tabs = panel.getTabs();
     ASSERT_EQ (tabs.getNumTabs(), 4);
-    const juce::StringArray names{ "Amp Envelope", "Mod Envelope 1", "Mod Envelope 2", "Mod Envelope 3" };
+    const juce::StringArray names { "Amp Envelope", "Mod Envelope 1", "Mod Envelope 2", "Mod Envelope 3" };
     EXPECT_EQ (tabs.getTabNames(), names);
     EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
 
@@ -251,8 +251,8 @@ TEST (TabbedADSRComponent, FourTabsEachBoundToItsEnvelope)
     {
         EXPECT_EQ (tabs.getTabBackgroundColour (k - 1), Palette::highlight);
         const auto ids = envelopeIds (k);
-        processor.apvts.getParameterAsValue (ids.attackID) = 0.25f * (float)k;
-        processor.apvts.getParameterAsValue (ids.sustainID) = 0.1f * (float)k;
+        processor.apvts.getParameterAsValue (ids.attackID) = 0.25f * (float) k;
+        processor.apvts.getParameterAsValue (ids.sustainID) = 0.1f * (float) k;
         auto* env = panel.getEnvelope (k - 1);
         ASSERT_NE (env, nullptr);
         EXPECT_NEAR (env->getAttackSlider().slider.getValue(), 0.25 * k, 1e-6);
@@ -267,7 +267,7 @@ TEST (TabbedADSRComponent, FourTabsEachBoundToItsEnvelope)
     const auto before = processor.apvts.copyState().toXmlString();
     auto* toggle = panel.getTabToggle (2);
     const auto wasOn = toggle->getToggleState();
-    toggle->setToggleState (!wasOn, juce::sendNotificationSync); // what a click does
+    toggle->setToggleState (! wasOn, juce::sendNotificationSync); // what a click does
     EXPECT_NE (toggle->getToggleState(), wasOn);
     EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
 }

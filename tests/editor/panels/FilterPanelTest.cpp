@@ -116,8 +116,7 @@ TEST_F (FilterFixture, PlotFollowsCutoffAndResonanceOnly)
     FilterComponent panel (processor.apvts);
     panel.setSize (438, 147);
     const auto original = render (panel);
-    auto same = [&] (const juce::Image& other)
-    {
+    auto same = [&] (const juce::Image& other) {
         for (int y = 15; y < 132; ++y)
             for (int x = 15; x < 161; ++x)
                 if (original.getPixelAt (x, y) != other.getPixelAt (x, y))

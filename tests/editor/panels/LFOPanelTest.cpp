@@ -211,7 +211,7 @@ TEST (LFOPreview, DrawsTheEnginesOwnShapes)
         lfo.parameters.pulseWidth = 0.5f; // what the voices give it
         for (int i = 0; i < 64; ++i)
         {
-            const auto phase = (float)i / 64.0f;
+            const auto phase = (float) i / 64.0f;
             lfo.phase = phase;
             EXPECT_EQ (LFOComponent::previewValue (wave, phase, random), lfo.getCurrentValue()) << wave << " at " << phase;
         }
@@ -236,7 +236,7 @@ TEST_F (LFOFixture, ControlsFollowTheirParameters)
 
         lfo->getWaveSelector().setSelectedItemIndex (2, juce::sendNotificationSync);
         EXPECT_EQ (lfo->getSelectedWave(), 2);
-        EXPECT_EQ ((int)processor.apvts.getRawParameterValue (ids.waveID)->load(), 2);
+        EXPECT_EQ ((int) processor.apvts.getRawParameterValue (ids.waveID)->load(), 2);
 
         setReal (ids.depthID, 0.3f);
         EXPECT_NEAR (lfo->getDepthSlider().slider.getValue(), 0.3, 1e-6);
@@ -272,7 +272,7 @@ TEST_F (LFOFixture, EachTabHasItsOwnHue)
     const auto base = Palette::highlight.withMultipliedSaturation (0.5f);
     for (int k = 1; k <= 4; ++k)
     {
-        const auto shift = (float)(k - 1) * 0.125f;
+        const auto shift = (float) (k - 1) * 0.125f;
         EXPECT_EQ (tabs.getTabBackgroundColour (k - 1), base.withRotatedHue (shift));
         auto* lfo = panel.getLFO (k - 1);
         EXPECT_EQ (lfo->getHueShift(), shift);

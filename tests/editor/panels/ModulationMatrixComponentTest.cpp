@@ -31,7 +31,7 @@ int targetIdIn (ModulationMatrixComponent& panel, const juce::String& name)
     const auto& targets = panel.getTargetParameters();
     for (size_t i = 0; i < targets.size(); ++i)
         if (targets[i].first == name)
-            return (int)i + 1;
+            return (int) i + 1;
     return 0;
 }
 
@@ -79,27 +79,27 @@ protected:
 
     WaveformFixture waves;
     TavrelSynthAudioProcessor processor;
-    ModulationMatrixComponent panel{ processor, processor.apvts };
+    ModulationMatrixComponent panel { processor, processor.apvts };
 };
 } // namespace
 
 TEST_F (ModulationMatrixComponentTest, SourceMenuListsTheTwelveSourcesInThreeGroups)
 {
     const auto* root = panel.getSourceSelector().getRootMenu();
-    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray{ "LFOs", "MPE", "Envelopes" }));
+    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray { "LFOs", "MPE", "Envelopes" }));
 
-    const std::vector<std::pair<int, juce::String>> expected{ { 1, "LFO1" },
-                                                              { 2, "LFO2" },
-                                                              { 3, "LFO3" },
-                                                              { 4, "LFO4" },
-                                                              { 5, "MPE Timbre" },
-                                                              { 6, "MPE Pressure" },
-                                                              { 7, "MPE Slider" },
-                                                              { 8, "MPE Strike" },
-                                                              { 9, "MPE Lift" },
-                                                              { 10, "Mod Envelope 1" },
-                                                              { 11, "Mod Envelope 2" },
-                                                              { 12, "Mod Envelope 3" } };
+    const std::vector<std::pair<int, juce::String>> expected { { 1, "LFO1" },
+                                                               { 2, "LFO2" },
+                                                               { 3, "LFO3" },
+                                                               { 4, "LFO4" },
+                                                               { 5, "MPE Timbre" },
+                                                               { 6, "MPE Pressure" },
+                                                               { 7, "MPE Slider" },
+                                                               { 8, "MPE Strike" },
+                                                               { 9, "MPE Lift" },
+                                                               { 10, "Mod Envelope 1" },
+                                                               { 11, "Mod Envelope 2" },
+                                                               { 12, "Mod Envelope 3" } };
     EXPECT_EQ (itemsOf (*root), expected);
     EXPECT_EQ (panel.getSourceSelector().getText(), "Sources");
     EXPECT_EQ (panel.getTargetSelector().getText(), "Target");
@@ -108,12 +108,12 @@ TEST_F (ModulationMatrixComponentTest, SourceMenuListsTheTwelveSourcesInThreeGro
 TEST_F (ModulationMatrixComponentTest, TargetMenuListsTheMatrixTargetsSortedByName)
 {
     const auto* root = panel.getTargetSelector().getRootMenu();
-    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray{ "Envelopes", "Filters", "LFOs", "Oscillators" }));
+    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray { "Envelopes", "Filters", "LFOs", "Oscillators" }));
 
     const auto items = itemsOf (*root);
     ASSERT_EQ (items.size(), 62u);
     for (size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ (items[i].first, (int)i + 1);
+        EXPECT_EQ (items[i].first, (int) i + 1);
 
     EXPECT_EQ (items.front().second, "Envelope 1 Attack");
     EXPECT_EQ (items[3].second, "Envelope 1 Sustain");
@@ -124,10 +124,10 @@ TEST_F (ModulationMatrixComponentTest, TargetMenuListsTheMatrixTargetsSortedByNa
     EXPECT_EQ (items.back().second, "Oscillator 4 Unison Voices");
 
     // Each submenu holds its group's targets and no others.
-    const std::map<juce::String, std::pair<juce::String, size_t>> groups{ { "Envelopes", { "Envelope ", 16 } },
-                                                                          { "Filters", { "Filter ", 6 } },
-                                                                          { "LFOs", { "LFO ", 12 } },
-                                                                          { "Oscillators", { "Oscillator ", 28 } } };
+    const std::map<juce::String, std::pair<juce::String, size_t>> groups { { "Envelopes", { "Envelope ", 16 } },
+                                                                           { "Filters", { "Filter ", 6 } },
+                                                                           { "LFOs", { "LFO ", 12 } },
+                                                                           { "Oscillators", { "Oscillator ", 28 } } };
     for (juce::PopupMenu::MenuItemIterator it (*root); it.next();)
     {
         const auto& submenu = it.getItem();
@@ -182,7 +182,7 @@ TEST_F (ModulationMatrixComponentTest, DepthSliderWritesItsOwnSlot)
     EXPECT_TRUE (slider->isDoubleClickReturnEnabled());
     EXPECT_EQ (slider->getDoubleClickReturnValue(), 0.0);
 
-    for (const auto& [percent, depth] : { std::pair{ 50.0, 0.5f }, { -100.0, -1.0f }, { 100.0, 1.0f }, { 0.0, 0.0f } })
+    for (const auto& [percent, depth] : { std::pair { 50.0, 0.5f }, { -100.0, -1.0f }, { 100.0, 1.0f }, { 0.0, 0.0f } })
     {
         slider->setValue (percent, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (depthOf ("OSC3PAN", ModulationSource::lfo2), depth) << percent;
@@ -192,12 +192,12 @@ TEST_F (ModulationMatrixComponentTest, DepthSliderWritesItsOwnSlot)
     for (int s = 0; s < numModulationSources; ++s)
     {
         const float expected = s == toIndex (ModulationSource::lfo2) ? 0.25f : 0.0f;
-        EXPECT_FLOAT_EQ (depthOf ("OSC3PAN", (ModulationSource)s), expected) << s;
+        EXPECT_FLOAT_EQ (depthOf ("OSC3PAN", (ModulationSource) s), expected) << s;
     }
     EXPECT_EQ (depthOf ("OSC2PAN", ModulationSource::lfo2), 0.0f);
 
     // Whatever reaches the row's action, the voices read a depth within -1..+1.
-    for (const auto& [percent, depth] : { std::pair{ 250.0, 1.0f }, { -1.0e9, -1.0f }, { std::nan (""), 0.0f } })
+    for (const auto& [percent, depth] : { std::pair { 250.0, 1.0f }, { -1.0e9, -1.0f }, { std::nan (""), 0.0f } })
     {
         panel.setRouteDepth (0, percent);
         EXPECT_EQ (depthOf ("OSC3PAN", ModulationSource::lfo2), depth) << percent;
@@ -281,22 +281,20 @@ TEST (ModulationMatrixPanelLifetime, APanelBuiltLaterShowsTheRoutesThatSoundAndR
     SynthTest::Rig rig;
     auto& processor = rig.processor();
     {
-        ModulationMatrixComponent first{ processor, processor.apvts };
+        ModulationMatrixComponent first { processor, processor.apvts };
         first.setSize (440, 244);
         connectIn (first, ModulationSource::lfo1, "Filter 2 Cutoff", 25.0);
         connectIn (first, ModulationSource::mpeStrike, "Oscillator 1 Gain", -100.0);
     }
 
-    ModulationMatrixComponent second{ processor, processor.apvts };
+    ModulationMatrixComponent second { processor, processor.apvts };
     second.setSize (440, 244);
     ASSERT_EQ (second.getNumRows(), 2);
-    const auto text = [&second] (int row, int column)
-    {
+    const auto text = [&second] (int row, int column) {
         auto* label = dynamic_cast<juce::Label*> (second.getTable().getCellComponent (column, row));
         return label != nullptr ? label->getText() : juce::String ("<none>");
     };
-    const auto depth = [&second] (int row)
-    {
+    const auto depth = [&second] (int row) {
         auto* slider = dynamic_cast<juce::Slider*> (second.getTable().getCellComponent (Column::depth, row));
         return slider != nullptr ? slider->getValue() : 999.0;
     };
@@ -339,8 +337,8 @@ protected:
         EXPECT_FALSE (table.getHorizontalScrollBar().isVisible()) << where;
         EXPECT_GE (header.getColumnWidth (Column::removeButton), 30) << where;
 
-        for (juce::Component* control : { (juce::Component*)&panel.getSourceSelector(), (juce::Component*)&panel.getTargetSelector(),
-                                          (juce::Component*)&panel.getConnectButton() })
+        for (juce::Component* control : { (juce::Component*) &panel.getSourceSelector(), (juce::Component*) &panel.getTargetSelector(),
+                                          (juce::Component*) &panel.getConnectButton() })
         {
             EXPECT_GE (control->getHeight(), 20) << where;
             EXPECT_GE (control->getY(), table.getBottom()) << where;
@@ -350,7 +348,7 @@ protected:
 
     WaveformFixture waves;
     TavrelSynthAudioProcessor processor;
-    TavrelSynthAudioProcessorEditor editor{ processor };
+    TavrelSynthAudioProcessorEditor editor { processor };
 };
 
 const std::pair<int, int> editorSizes[] = { { 800, 600 },  { 853, 641 },   { 1000, 750 }, { 1111, 777 },

@@ -15,7 +15,7 @@ namespace
 {
 const auto sawSamples = TestWaves::rampCycle();
 const auto pulseSamples = TestWaves::cycle ([] (double x) { return std::fmod (2.0 * x, 1.0) < 0.25 ? 0.75f : -0.25f; }, 2048); // two cycles
-const auto shortSamples = TestWaves::cycle ([] (double x) { return (float)(0.5 - 0.5 * x); }, 600);
+const auto shortSamples = TestWaves::cycle ([] (double x) { return (float) (0.5 - 0.5 * x); }, 600);
 
 class OscComponentTest : public ::testing::Test
 {
@@ -57,7 +57,7 @@ protected:
         ASSERT_EQ (shown().getNumSamples(), 1024);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 1024; ++i)
-                ASSERT_NEAR (shown().getSample (ch, i), i < (int)expected.size() ? expected[(size_t)i] : 0.0f, 1.0e-6f)
+                ASSERT_NEAR (shown().getSample (ch, i), i < (int) expected.size() ? expected[(size_t) i] : 0.0f, 1.0e-6f)
                     << "channel " << ch << " sample " << i;
     }
 
@@ -75,18 +75,18 @@ protected:
 TEST_F (OscComponentTest, WaveMenuListsTheProcessorsScanInChoiceOrder)
 {
     const auto* root = panel->getWaveSelector().getRootMenu();
-    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray{ "A", "B", "C" }));
+    EXPECT_EQ (subMenuNamesOf (*root), (juce::StringArray { "A", "B", "C" }));
 
-    const std::vector<std::pair<int, juce::String>> expected{ { 1, "Saw" }, { 2, "Soft_Square" }, { 3, "Pulse" }, { 4, "Short" },
-                                                              { 5, "x.y" }, { 6, "Broken" },      { 7, "Custom" } };
+    const std::vector<std::pair<int, juce::String>> expected { { 1, "Saw" }, { 2, "Soft_Square" }, { 3, "Pulse" }, { 4, "Short" },
+                                                               { 5, "x.y" }, { 6, "Broken" },      { 7, "Custom" } };
     EXPECT_EQ (itemsOf (*root), expected);
-    EXPECT_EQ (juce::StringArray (panel->getWavePaths().data(), (int)panel->getWavePaths().size()), paths);
+    EXPECT_EQ (juce::StringArray (panel->getWavePaths().data(), (int) panel->getWavePaths().size()), paths);
 
     // Position p in the menu is choice p of the parameter.
     const auto& choices = typeParameter().choices;
-    ASSERT_EQ (choices.size(), (int)expected.size());
+    ASSERT_EQ (choices.size(), (int) expected.size());
     for (size_t p = 0; p < expected.size(); ++p)
-        EXPECT_EQ (choices[(int)p], expected[p].second.replace ("_", " "));
+        EXPECT_EQ (choices[(int) p], expected[p].second.replace ("_", " "));
 }
 
 TEST (OscComponentNames, MenuNameKeepsTextUpToTheLastDot)
@@ -157,8 +157,8 @@ TEST_F (OscComponentTest, FineAndPanCarryTheSoundingVoicesModulation)
     processor->prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8)20), 0);
-    midi.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8)100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 20), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8) 100), 0);
     processor->processBlock (block, midi);
     ASSERT_EQ (processor->getSynth().getLastActiveVoiceIndex(), 1);
 
@@ -206,7 +206,7 @@ TEST (OscComponentEmptyFolder, OnlyCustomIsListedAndShown)
     OscComponent panel (&processor, processor.apvts, OscillatorParameterIDs::forOscillator (1));
     panel.setSize (300, 120);
 
-    EXPECT_EQ (itemsOf (*panel.getWaveSelector().getRootMenu()), (std::vector<std::pair<int, juce::String>>{ { 1, "Custom" } }));
+    EXPECT_EQ (itemsOf (*panel.getWaveSelector().getRootMenu()), (std::vector<std::pair<int, juce::String>> { { 1, "Custom" } }));
     EXPECT_TRUE (panel.getWavePaths().empty());
 
     panel.refresh();
@@ -247,7 +247,9 @@ TEST (OscComponentHostileFolder, BuildsAndRepaintsWithinASecondAndShowsRefusedFi
     TavrelSynthAudioProcessor processor;
     auto* type = dynamic_cast<WaveChoiceParameter*> (processor.apvts.getParameter (ParameterIds::OSC1TYPE));
     ASSERT_NE (type, nullptr);
-    const auto choose = [type] (const juce::String& name) { type->setValueNotifyingHost (type->convertTo0to1 ((float) type->choices.indexOf (name))); };
+    const auto choose = [type] (const juce::String& name) {
+        type->setValueNotifyingHost (type->convertTo0to1 ((float) type->choices.indexOf (name)));
+    };
     ASSERT_TRUE (type->choices.contains ("HugeSmpl"));
     choose ("HugeSmpl");
 
@@ -268,7 +270,9 @@ TEST (OscComponentHostileFolder, BuildsAndRepaintsWithinASecondAndShowsRefusedFi
         panel->refresh();
         juce::ignoreUnused (panel->createComponentSnapshot (panel->getLocalBounds()));
     };
-    const auto shownIsFlat = [&panel] { return panel->getWaveThumbnail().getBuffer().getMagnitude (0, panel->getWaveThumbnail().getBuffer().getNumSamples()) == 0.0f; };
+    const auto shownIsFlat = [&panel] {
+        return panel->getWaveThumbnail().getBuffer().getMagnitude (0, panel->getWaveThumbnail().getBuffer().getNumSamples()) == 0.0f;
+    };
 
     EXPECT_LT (millisecondsFor ([&] {
                    panel = std::make_unique<OscComponent> (&processor, processor.apvts, OscillatorParameterIDs::forOscillator (0));
@@ -288,8 +292,13 @@ TEST (OscComponentHostileFolder, BuildsAndRepaintsWithinASecondAndShowsRefusedFi
                    limit);
     }
 
-    for (const auto& [name, flat] : { std::pair<const char*, bool> { "Sine", false }, { "Stereo24", false }, { "TenMillion", false },
-                                      { "Bits12", true }, { "Bits20", true }, { "NaN", true }, { "NotAWave", true } })
+    for (const auto& [name, flat] : { std::pair<const char*, bool> { "Sine", false },
+                                      { "Stereo24", false },
+                                      { "TenMillion", false },
+                                      { "Bits12", true },
+                                      { "Bits20", true },
+                                      { "NaN", true },
+                                      { "NotAWave", true } })
     {
         choose (name);
         panel->refresh();

@@ -11,8 +11,7 @@ TEST (ParameterIDRecords, NameTheParametersOfTheirInstance)
     {
         SCOPED_TRACE (index);
         const auto k = juce::String (index + 1);
-        const auto expect = [&k] (const juce::StringArray& actual, std::initializer_list<const char*> kinds, const char* prefix)
-        {
+        const auto expect = [&k] (const juce::StringArray& actual, std::initializer_list<const char*> kinds, const char* prefix) {
             juce::StringArray expected;
             for (const auto* kind : kinds)
                 expected.add (prefix + k + kind);

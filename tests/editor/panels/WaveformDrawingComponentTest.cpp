@@ -31,7 +31,7 @@ TEST (WaveformDrawingComponent, SetButtonGivesTheDrawnWaveToEveryOscillatorOfEve
     panel.setSize (440, 200);
     auto& pad = panel.getWaveformEditor();
     // A triangle: up to the top at a quarter, down to the bottom at three quarters.
-    const float w = (float)pad.getWidth(), h = (float)pad.getHeight();
+    const float w = (float) pad.getWidth(), h = (float) pad.getHeight();
     pad.mouseDown (mouseAt (pad, { w * 0.25f, 0.0f }, ctrl));
     pad.mouseDown (mouseAt (pad, { w * 0.75f, h }, ctrl));
 

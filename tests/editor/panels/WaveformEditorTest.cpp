@@ -26,7 +26,7 @@ protected:
 
     juce::Point<float> offset (size_t segment) const { return pad.getMidPointOffsets()[segment]; }
 
-    WaveformEditor pad{ nullptr };
+    WaveformEditor pad { nullptr };
 };
 
 void expectAllSamples (const juce::AudioBuffer<float>& table, std::function<float (int)> expected, float tolerance)
@@ -54,7 +54,7 @@ TEST_F (WaveformEditorTest, StraightLineExportsRampSampledByX)
     // left edge. Sampling by x (not by arc length) gives the ramp i / 1024.
     ctrlClick (400.0f, 0.0f);
     expectAllSamples (
-        pad.renderWavetable(), [] (int i) { return (float)i / 1024.0f; }, 1.0e-4f);
+        pad.renderWavetable(), [] (int i) { return (float) i / 1024.0f; }, 1.0e-4f);
 }
 
 TEST_F (WaveformEditorTest, ExportClampsPointsLeftOutsideAfterShrinking)
@@ -89,10 +89,10 @@ TEST_F (WaveformEditorTest, CtrlClickAddsPointsInXOrderWithAColourEach)
 {
     ctrlClick (200.0f, 40.0f);
     ctrlClick (300.0f, 60.0f);
-    ctrlClick (50.0f, 150.0f);                     // left of every point: becomes the first
+    ctrlClick (50.0f, 150.0f);                         // left of every point: becomes the first
     pad.mouseDown (mouseAt (pad, { 120.0f, 100.0f })); // no Ctrl: nothing
 
-    const std::vector<juce::Point<float>> expected{ { 50.0f, 150.0f }, { 200.0f, 40.0f }, { 300.0f, 60.0f } };
+    const std::vector<juce::Point<float>> expected { { 50.0f, 150.0f }, { 200.0f, 40.0f }, { 300.0f, 60.0f } };
     EXPECT_EQ (pad.getControlPoints(), expected);
     EXPECT_EQ (pad.getMidPoints().size(), 4u);
     ASSERT_EQ (pad.getPointColours().size(), 3u);
@@ -120,7 +120,7 @@ TEST_F (WaveformEditorTest, SplittingASegmentKeepsEveryOtherBend)
 
     ctrlClick (250.0f, 100.0f); // splits the middle segment
 
-    const std::vector<juce::Point<float>> expected{ { 0.0f, -20.0f }, { 0.0f, 30.0f }, { 0.0f, 0.0f }, { 0.0f, -40.0f } };
+    const std::vector<juce::Point<float>> expected { { 0.0f, -20.0f }, { 0.0f, 30.0f }, { 0.0f, 0.0f }, { 0.0f, -40.0f } };
     EXPECT_EQ (pad.getMidPointOffsets(), expected);
 }
 
@@ -133,20 +133,20 @@ TEST_F (WaveformEditorTest, DoubleClickRemovesPointOrStraightensSegment)
     const auto firstColour = pad.getPointColours()[0];
 
     doubleClick (100.0f, 100.0f); // removes the first point; merged segment keeps the left bend
-    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>>{ { 300.0f, 100.0f } }));
-    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>>{ { 0.0f, -30.0f }, { 0.0f, 40.0f } }));
+    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>> { { 300.0f, 100.0f } }));
+    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>> { { 0.0f, -30.0f }, { 0.0f, 40.0f } }));
     EXPECT_EQ (pad.getPointColours()[0], firstColour); // colours stay with positions
 
     const auto bentMid = pad.getMidPoints()[1];
     doubleClick (bentMid.x, bentMid.y); // straightens only that segment
-    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>>{ { 0.0f, -30.0f }, { 0.0f, 0.0f } }));
+    EXPECT_EQ (pad.getMidPointOffsets(), (std::vector<juce::Point<float>> { { 0.0f, -30.0f }, { 0.0f, 0.0f } }));
 }
 
 TEST_F (WaveformEditorTest, CtrlDoubleClickReplacesThePoint)
 {
     ctrlClick (200.0f, 100.0f);
     pad.mouseDown (mouseAt (pad, { 205.0f, 95.0f }, ctrl, 2));
-    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>>{ { 205.0f, 95.0f } }));
+    EXPECT_EQ (pad.getControlPoints(), (std::vector<juce::Point<float>> { { 205.0f, 95.0f } }));
 }
 
 TEST_F (WaveformEditorTest, DraggedPointStaysBetweenNeighboursAndInsideThePad)
@@ -201,7 +201,7 @@ TEST_F (WaveformEditorTest, WithOnePointEitherBendSpansTheWidthAndMidPointsKeepT
 
 TEST (WaveformEditorHits, SquareIncludesLeftAndTopEdgesOnly)
 {
-    const juce::Point<float> p{ 50.0f, 50.0f };
+    const juce::Point<float> p { 50.0f, 50.0f };
     EXPECT_TRUE (WaveformEditor::hits (p, { 40.0f, 40.0f }));
     EXPECT_TRUE (WaveformEditor::hits (p, { 59.0f, 59.0f }));
     EXPECT_FALSE (WaveformEditor::hits (p, { 60.0f, 50.0f }));

@@ -20,8 +20,8 @@ int violetness (const juce::Image& image, int x, int y) { return channelDistance
 
 TEST (CurveFill, ColoursAreBlueVioletFadingToAlmostClearWithTheHueTurned)
 {
-    EXPECT_EQ (Palette::curveFillTop, juce::Colours::blueviolet.withAlpha ((juce::uint8)128));
-    EXPECT_EQ (Palette::curveFillBottom, juce::Colours::blueviolet.withAlpha ((juce::uint8)1).withRotatedHue (0.2f));
+    EXPECT_EQ (Palette::curveFillTop, juce::Colours::blueviolet.withAlpha ((juce::uint8) 128));
+    EXPECT_EQ (Palette::curveFillBottom, juce::Colours::blueviolet.withAlpha ((juce::uint8) 1).withRotatedHue (0.2f));
 }
 
 TEST (CurveFill, FillsBetweenTheCurveAndTheBaselineFadingDownwards)

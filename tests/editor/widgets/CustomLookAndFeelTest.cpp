@@ -128,7 +128,7 @@ TEST (CustomLookAndFeel, PowerToggleDrawsRingAndBar)
 
     toggle.setToggleState (false, juce::dontSendNotification);
     const auto off = render (toggle).getPixelAt (4, 10);
-    EXPECT_LT (channelDistance (off.withAlpha ((juce::uint8)255), juce::Colours::black), 10);
+    EXPECT_LT (channelDistance (off.withAlpha ((juce::uint8) 255), juce::Colours::black), 10);
     toggle.setLookAndFeel (nullptr);
 }
 
@@ -148,7 +148,7 @@ ArcProbe probeValueArc (double minimum, juce::var mod, double value, bool enable
     s.setLookAndFeel (&lf);
     s.setRange (minimum, 1.0);
     s.setValue (value, juce::dontSendNotification);
-    if (!mod.isVoid())
+    if (! mod.isVoid())
         s.getProperties().set ("MOD", mod);
     s.setEnabled (enabled);
     s.setSize (100, 100);
@@ -158,8 +158,7 @@ ArcProbe probeValueArc (double minimum, juce::var mod, double value, bool enable
     // R = (84 - 4) / 2 * cos(pi/4), arc radius R + 8.
     const auto radius = 40.0f * std::cos (juce::MathConstants<float>::pi / 4.0f) + 8.0f;
     const auto a = 0.4f * juce::MathConstants<float>::pi;
-    auto lit = [&] (float angle)
-    {
+    auto lit = [&] (float angle) {
         const auto px =
             image.getPixelAt (juce::roundToInt (50.0f + radius * std::sin (angle)), juce::roundToInt (50.0f - radius * std::cos (angle)));
         return channelDistance (px, Palette::lightText) < channelDistance (px, Palette::outline);
@@ -229,7 +228,7 @@ TEST (CustomLookAndFeel, TinyAndEmptyControlsPaintWithoutFailing)
         for (auto size : { 1, 5, 12, 19, 60 })
         {
             c->setSize (size, size);
-            (void)render (*c);
+            (void) render (*c);
         }
         c->setLookAndFeel (nullptr);
     }

@@ -76,7 +76,7 @@ TEST (ThumbnailComponent, OnlyTheFirstChannelIsDrawn)
 
     auto wave = filled (1, 64, 0.0f);
     for (int i = 0; i < 64; ++i)
-        wave.setSample (0, i, std::sin ((float)i * 0.2f));
+        wave.setSample (0, i, std::sin ((float) i * 0.2f));
     auto two = filled (2, 64, 0.9f);
     two.copyFrom (0, 0, wave, 0, 0, 64);
 
@@ -101,9 +101,9 @@ TEST (ThumbnailComponent, OddBuffersAndSizesPaintWithoutFailing)
     {
         thumb.setSize (size.x, size.y);
         thumb.setBuffer (44100.0, odd);
-        (void)render (thumb);
+        (void) render (thumb);
         thumb.setBuffer (44100.0, filled (1, 1, 0.2f));
-        (void)render (thumb);
+        (void) render (thumb);
     }
 }
 

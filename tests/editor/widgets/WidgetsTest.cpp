@@ -173,7 +173,7 @@ TEST (AnimatedToggleSlider, PillBlendsFromDarkGreyTowardsAccent)
     EXPECT_LT (channelDistance (render (toggle).getPixelAt (76, 15), quarter), 4);
 
     toggle.setSize (0, 0);
-    (void)render (toggle);
+    (void) render (toggle);
 }
 
 namespace
@@ -197,10 +197,10 @@ TEST (ComponentUtils, SectionFrameLeavesAGapAroundTheTitle)
     const auto frame = ComponentUtils::framePath (bounds, "ADSR");
     const auto box = ComponentUtils::titleBox (bounds, "ADSR");
     const auto m = box.getWidth();
-    EXPECT_EQ (m, (int)std::ceil (juce::Font().getStringWidthFloat ("ADSR")) + 2);
+    EXPECT_EQ (m, (int) std::ceil (juce::Font().getStringWidthFloat ("ADSR")) + 2);
     EXPECT_EQ (box, juce::Rectangle<int> (100 - m / 2, 0, m, 20));
-    EXPECT_EQ (firstPoint (frame).x, (float)(100 + m));
-    EXPECT_EQ (frame.getCurrentPosition().x, (float)(100 - 2 * (m / 2)));
+    EXPECT_EQ (firstPoint (frame).x, (float) (100 + m));
+    EXPECT_EQ (frame.getCurrentPosition().x, (float) (100 - 2 * (m / 2)));
 
     // The rounded rectangle from (8, 10) to (192, 92).
     const auto area = frame.getBounds();

@@ -29,21 +29,33 @@ TEST (LFO, ShapesDepthOffsetAndPolarity)
         float expected;
     };
     const Case cases[] {
-        { LFO::sine, 0.0, 0.0f, 1.0f, true, 0.0f },     { LFO::triangle, 0.0, 0.0f, 1.0f, true, -1.0f },
-        { LFO::sawUp, 0.0, 0.0f, 1.0f, true, -1.0f },   { LFO::sawDown, 0.0, 0.0f, 1.0f, true, 1.0f },
-        { LFO::square, 0.0, 0.0f, 1.0f, true, 1.0f },   { LFO::sine, 0.5, 0.0f, 1.0f, true, 0.0f },
-        { LFO::triangle, 0.5, 0.0f, 1.0f, true, 1.0f }, { LFO::sawUp, 0.5, 0.0f, 1.0f, true, 0.0f },
-        { LFO::sawDown, 0.5, 0.0f, 1.0f, true, 0.0f },  { LFO::square, 0.5, 0.0f, 1.0f, true, -1.0f },
-        { LFO::sine, 0.25, 0.0f, 1.0f, true, 1.0f },    { LFO::triangle, 0.25, 0.0f, 1.0f, true, 0.0f },
-        { LFO::sawUp, 0.75, 0.0f, 0.5f, true, 0.25f },  { LFO::triangle, 0.75, 0.0f, 1.0f, true, 0.0f },
+        { LFO::sine, 0.0, 0.0f, 1.0f, true, 0.0f },
+        { LFO::triangle, 0.0, 0.0f, 1.0f, true, -1.0f },
+        { LFO::sawUp, 0.0, 0.0f, 1.0f, true, -1.0f },
+        { LFO::sawDown, 0.0, 0.0f, 1.0f, true, 1.0f },
+        { LFO::square, 0.0, 0.0f, 1.0f, true, 1.0f },
+        { LFO::sine, 0.5, 0.0f, 1.0f, true, 0.0f },
+        { LFO::triangle, 0.5, 0.0f, 1.0f, true, 1.0f },
+        { LFO::sawUp, 0.5, 0.0f, 1.0f, true, 0.0f },
+        { LFO::sawDown, 0.5, 0.0f, 1.0f, true, 0.0f },
+        { LFO::square, 0.5, 0.0f, 1.0f, true, -1.0f },
+        { LFO::sine, 0.25, 0.0f, 1.0f, true, 1.0f },
+        { LFO::triangle, 0.25, 0.0f, 1.0f, true, 0.0f },
+        { LFO::sawUp, 0.75, 0.0f, 0.5f, true, 0.25f },
+        { LFO::triangle, 0.75, 0.0f, 1.0f, true, 0.0f },
         // Unipolar: 0 to depth.
-        { LFO::sine, 0.0, 0.0f, 1.0f, false, 0.5f },    { LFO::square, 0.0, 0.0f, 1.0f, false, 1.0f },
-        { LFO::square, 0.7, 0.0f, 1.0f, false, 0.0f },  { LFO::sawUp, 0.5, 0.0f, 0.4f, false, 0.2f },
+        { LFO::sine, 0.0, 0.0f, 1.0f, false, 0.5f },
+        { LFO::square, 0.0, 0.0f, 1.0f, false, 1.0f },
+        { LFO::square, 0.7, 0.0f, 1.0f, false, 0.0f },
+        { LFO::sawUp, 0.5, 0.0f, 0.4f, false, 0.2f },
         // Depth 0 silences every shape, also unipolar.
-        { LFO::square, 0.0, 0.0f, 0.0f, true, 0.0f },   { LFO::sawDown, 0.0, 0.0f, 0.0f, false, 0.0f },
+        { LFO::square, 0.0, 0.0f, 0.0f, true, 0.0f },
+        { LFO::sawDown, 0.0, 0.0f, 0.0f, false, 0.0f },
         // The offset shifts the position, wrapping past 1; a whole cycle changes nothing.
-        { LFO::sine, 0.0, 0.25f, 1.0f, true, 1.0f },    { LFO::sawUp, 0.75, 0.5f, 1.0f, true, -0.5f },
-        { LFO::triangle, 0.0, 1.0f, 1.0f, true, -1.0f }, { LFO::sawUp, 0.3, 1.0f, 1.0f, true, -0.4f },
+        { LFO::sine, 0.0, 0.25f, 1.0f, true, 1.0f },
+        { LFO::sawUp, 0.75, 0.5f, 1.0f, true, -0.5f },
+        { LFO::triangle, 0.0, 1.0f, 1.0f, true, -1.0f },
+        { LFO::sawUp, 0.3, 1.0f, 1.0f, true, -0.4f },
     };
 
     for (const auto& c : cases)
@@ -53,8 +65,7 @@ TEST (LFO, ShapesDepthOffsetAndPolarity)
         lfo.parameters.phaseOffset = c.phaseOffset;
         lfo.parameters.depth = c.depth;
         lfo.parameters.bipolar = c.bipolar;
-        EXPECT_NEAR (lfo.getCurrentValue(), c.expected, 1e-5)
-            << "shape " << c.waveform << " at " << c.position << " + " << c.phaseOffset;
+        EXPECT_NEAR (lfo.getCurrentValue(), c.expected, 1e-5) << "shape " << c.waveform << " at " << c.position << " + " << c.phaseOffset;
     }
 }
 

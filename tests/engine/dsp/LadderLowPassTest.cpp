@@ -43,8 +43,9 @@ struct Pair
     }
 
     // Largest difference between the two outputs, relative to the reference's peak.
-    double render (juce::AudioBuffer<float>& input, const std::function<Settings (int)>& settingsForChunk,
-                   const std::function<bool (int)>& enabledForChunk = [] (int) { return true; })
+    double render (
+        juce::AudioBuffer<float>& input, const std::function<Settings (int)>& settingsForChunk,
+        const std::function<bool (int)>& enabledForChunk = [] (int) { return true; })
     {
         juce::AudioBuffer<float> expected (input), got (input);
         double difference = 0.0, peak = 0.0;
@@ -84,9 +85,9 @@ TEST (LadderLowPass, AgreesWithTheFrameworksLadderFilter)
 {
     auto input = testInput (chunk * 750); // a second
     const Settings held[] {
-        { 500.0f, 0.2f, 1.0f },  // the defaults
+        { 500.0f, 0.2f, 1.0f }, // the defaults
         { 2000.0f, 0.9f, 3.0f },
-        { 60.0f, 1.0f, 8.0f },   // self-oscillating, fully driven
+        { 60.0f, 1.0f, 8.0f }, // self-oscillating, fully driven
         { 9500.0f, 0.0f, 1.5f },
     };
     for (const auto& s : held)

@@ -27,7 +27,8 @@ struct FloatWav
 FloatWav floatWav (const std::vector<float>& values, int channels = 1)
 {
     const WavBytes::Format format { 3, channels, 32 };
-    return { format, WavBytes::data (format, (int) values.size() / channels, [&] (int i, int ch) { return values[(size_t) (i * channels + ch)]; }) };
+    return { format, WavBytes::data (format, (int) values.size() / channels,
+                                     [&] (int i, int ch) { return values[(size_t) (i * channels + ch)]; }) };
 }
 } // namespace
 
@@ -110,22 +111,39 @@ TEST (WavetableSet, BandChoiceFollowsTheRangesAndNeverReachesHalfTheSampleRate)
     };
     const Case cases[] {
         // The ranges themselves, where the rate leaves them alone.
-        { 55.0f, 96000.0, 0 }, { 79.99f, 96000.0, 0 }, { 80.0f, 96000.0, 1 }, { 440.0f, 96000.0, 3 },
-        { 1279.0f, 96000.0, 4 }, { 5120.0f, 96000.0, 7 }, { 10239.0f, 96000.0, 7 },
-        { 10240.0f, 96000.0, 7 }, { 20000.0f, 96000.0, 7 },
+        { 55.0f, 96000.0, 0 },
+        { 79.99f, 96000.0, 0 },
+        { 80.0f, 96000.0, 1 },
+        { 440.0f, 96000.0, 3 },
+        { 1279.0f, 96000.0, 4 },
+        { 5120.0f, 96000.0, 7 },
+        { 10239.0f, 96000.0, 7 },
+        { 10240.0f, 96000.0, 7 },
+        { 20000.0f, 96000.0, 7 },
         // 44.1 kHz: 367 harmonics fit only below 60.08 Hz, 22 only below 1002 Hz.
-        { 60.0f, 44100.0, 0 }, { 61.0f, 44100.0, 1 }, { 79.0f, 44100.0, 1 }, { 150.0f, 44100.0, 2 },
-        { 440.0f, 44100.0, 3 }, { 1000.0f, 44100.0, 4 }, { 1279.0f, 44100.0, 5 },
-        { 22049.0f, 44100.0, 7 }, { 22050.0f, 44100.0, -1 },
+        { 60.0f, 44100.0, 0 },
+        { 61.0f, 44100.0, 1 },
+        { 79.0f, 44100.0, 1 },
+        { 150.0f, 44100.0, 2 },
+        { 440.0f, 44100.0, 3 },
+        { 1000.0f, 44100.0, 4 },
+        { 1279.0f, 44100.0, 5 },
+        { 22049.0f, 44100.0, 7 },
+        { 22050.0f, 44100.0, -1 },
         // 48 kHz, including a highest harmonic landing exactly on half the rate.
-        { 65.0f, 48000.0, 0 }, { 66.0f, 48000.0, 1 }, { 2399.0f, 48000.0, 5 }, { 2400.0f, 48000.0, 6 },
+        { 65.0f, 48000.0, 0 },
+        { 66.0f, 48000.0, 1 },
+        { 2399.0f, 48000.0, 5 },
+        { 2400.0f, 48000.0, 6 },
         // Nothing sensible to play.
-        { nan, 44100.0, -1 }, { inf, 44100.0, -1 }, { 440.0f, 0.0, -1 }, { 440.0f, (double) nan, -1 },
+        { nan, 44100.0, -1 },
+        { inf, 44100.0, -1 },
+        { 440.0f, 0.0, -1 },
+        { 440.0f, (double) nan, -1 },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (WavetableSet::chooseBand (c.frequency, c.sampleRate), c.band)
-            << c.frequency << " Hz at " << c.sampleRate << " Hz";
+        EXPECT_EQ (WavetableSet::chooseBand (c.frequency, c.sampleRate), c.band) << c.frequency << " Hz at " << c.sampleRate << " Hz";
 
     for (double rate : { 44100.0, 48000.0, 96000.0 })
         for (int note = 0; note < 136; ++note)

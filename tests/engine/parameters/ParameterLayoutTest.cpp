@@ -13,7 +13,13 @@
 
 namespace
 {
-enum class Kind { floating, integer, choice, toggle };
+enum class Kind
+{
+    floating,
+    integer,
+    choice,
+    toggle
+};
 
 struct Expected
 {
@@ -85,9 +91,12 @@ std::vector<Expected> expandGroups (std::vector<std::string>& strings)
 
 Kind kindOf (juce::AudioProcessorParameter* p)
 {
-    if (dynamic_cast<juce::AudioParameterFloat*> (p)) return Kind::floating;
-    if (dynamic_cast<juce::AudioParameterInt*> (p)) return Kind::integer;
-    if (dynamic_cast<juce::AudioParameterBool*> (p)) return Kind::toggle;
+    if (dynamic_cast<juce::AudioParameterFloat*> (p))
+        return Kind::floating;
+    if (dynamic_cast<juce::AudioParameterInt*> (p))
+        return Kind::integer;
+    if (dynamic_cast<juce::AudioParameterBool*> (p))
+        return Kind::toggle;
     return Kind::choice;
 }
 
@@ -155,10 +164,14 @@ TEST (ParameterLayout, SkewsAndIntervals)
     EXPECT_FLOAT_EQ (range ("OSC2GAIN").convertTo0to1 (-42.0f), 0.0f);
     EXPECT_FLOAT_EQ (range ("OSC2GAIN").convertTo0to1 (12.0f), 1.0f);
 
-    struct Case { const char* id; float interval, skew; };
+    struct Case
+    {
+        const char* id;
+        float interval, skew;
+    };
     const Case cases[] = {
-        { "ENV3ATTACK", 0.001f, 0.5f }, { "ENV3SUSTAIN", 0.01f, 1.0f }, { "LFO2FREQ", 0.001f, 0.3f },
-        { "LFO2PHASE", 0.001f, 1.0f }, { "FILTER2CUTOFF", 0.01f, 0.4f }, { "OSC4SEMI", 0.01f, 1.0f },
+        { "ENV3ATTACK", 0.001f, 0.5f }, { "ENV3SUSTAIN", 0.01f, 1.0f },   { "LFO2FREQ", 0.001f, 0.3f },
+        { "LFO2PHASE", 0.001f, 1.0f },  { "FILTER2CUTOFF", 0.01f, 0.4f }, { "OSC4SEMI", 0.01f, 1.0f },
     };
     for (const auto& c : cases)
     {
@@ -173,16 +186,33 @@ TEST (ValueTexts, EdgeValues)
 {
     using namespace ValueTexts;
     const float pi = juce::MathConstants<float>::pi;
-    struct Case { juce::String (*toText) (float, int); float value; const char* text; };
+    struct Case
+    {
+        juce::String (*toText) (float, int);
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { timeToText, 0.001f, "1 ms " }, { timeToText, 0.01f, "10 ms " }, { timeToText, 0.15f, "150 ms " },
-        { timeToText, 0.9f, "900 ms " }, { timeToText, 0.901f, "0.90 s " }, { timeToText, 1.0f, "1.00 s " },
+        { timeToText, 0.001f, "1 ms " },
+        { timeToText, 0.01f, "10 ms " },
+        { timeToText, 0.15f, "150 ms " },
+        { timeToText, 0.9f, "900 ms " },
+        { timeToText, 0.901f, "0.90 s " },
+        { timeToText, 1.0f, "1.00 s " },
         { timeToText, 3.0f, "3.00 s " },
-        { frequencyToText, 20.0f, "20.00 Hz" }, { frequencyToText, 500.0f, "500.00 Hz" }, { frequencyToText, 999.0f, "999.00 Hz" },
-        { frequencyToText, 999.01f, "1.00 kHz" }, { frequencyToText, 10000.0f, "10.00 kHz" },
-        { sustainToText, 1.0f, "100 % " }, { sustainToText, 0.5f, "50 % " }, { sustainToText, 0.0f, "0 % " },
-        { depthToText, 1.0f, "100%" }, { depthToText, 0.25f, "25%" },
-        { phaseToText, 0.0f, "0\xc2\xb0" }, { phaseToText, pi, "180\xc2\xb0" }, { phaseToText, 1.0f, "57\xc2\xb0" },
+        { frequencyToText, 20.0f, "20.00 Hz" },
+        { frequencyToText, 500.0f, "500.00 Hz" },
+        { frequencyToText, 999.0f, "999.00 Hz" },
+        { frequencyToText, 999.01f, "1.00 kHz" },
+        { frequencyToText, 10000.0f, "10.00 kHz" },
+        { sustainToText, 1.0f, "100 % " },
+        { sustainToText, 0.5f, "50 % " },
+        { sustainToText, 0.0f, "0 % " },
+        { depthToText, 1.0f, "100%" },
+        { depthToText, 0.25f, "25%" },
+        { phaseToText, 0.0f, "0\xc2\xb0" },
+        { phaseToText, pi, "180\xc2\xb0" },
+        { phaseToText, 1.0f, "57\xc2\xb0" },
         { phaseToText, 2.0f * pi, "360\xc2\xb0" },
     };
     for (const auto& c : cases)
@@ -198,13 +228,27 @@ TEST (ParameterLayout, ParametersShowTheirTexts)
     fixture.addWave ("A", "Saw.wav", [] (double x) { return (float) x; });
     fixture.addWave ("A", "Soft_Square.wav", [] (double x) { return (float) x; });
     TavrelSynthAudioProcessor processor;
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { "ENV3ATTACK", 0.25f, "250 ms " }, { "ENV2SUSTAIN", 0.5f, "50 % " }, { "FILTER2CUTOFF", 2500.0f, "2.50 kHz" },
-        { "LFO4DEPTH", 0.5f, "50%" }, { "LFO2PHASE", juce::MathConstants<float>::pi, "180\xc2\xb0" },
-        { "OSC1SEMI", 12.0f, "12.00" }, { "OSC1PAN", -0.5f, "-0.50" }, { "LFO1FREQ", 2.0f, "2.000" },
-        { "FILTER1DRIVE", 2.5f, "2.50" }, { "OSC1DETUNE", -7.0f, "-7" }, { "OSC1UNISONVOICES", 3.0f, "3" },
-        { "OSC1BYPASS", 1.0f, "On" }, { "LFO3WAVE", 4.0f, "square" }, { "OSC4TYPE", 1.0f, "Soft Square" },
+        { "ENV3ATTACK", 0.25f, "250 ms " },
+        { "ENV2SUSTAIN", 0.5f, "50 % " },
+        { "FILTER2CUTOFF", 2500.0f, "2.50 kHz" },
+        { "LFO4DEPTH", 0.5f, "50%" },
+        { "LFO2PHASE", juce::MathConstants<float>::pi, "180\xc2\xb0" },
+        { "OSC1SEMI", 12.0f, "12.00" },
+        { "OSC1PAN", -0.5f, "-0.50" },
+        { "LFO1FREQ", 2.0f, "2.000" },
+        { "FILTER1DRIVE", 2.5f, "2.50" },
+        { "OSC1DETUNE", -7.0f, "-7" },
+        { "OSC1UNISONVOICES", 3.0f, "3" },
+        { "OSC1BYPASS", 1.0f, "On" },
+        { "LFO3WAVE", 4.0f, "square" },
+        { "OSC4TYPE", 1.0f, "Soft Square" },
         { "OSC4TYPE", 2.0f, "Custom" },
     };
     for (const auto& c : cases)
@@ -219,22 +263,42 @@ TEST (ParameterLayout, TypedTextIsReadInTheUnitShown)
 {
     WaveformFixture fixture;
     TavrelSynthAudioProcessor processor;
-    struct Case { const char* id; const char* text; float value; };
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float value;
+    };
     const Case cases[] = {
         // A bare number keeps its unit: milliseconds for times, hertz for the cutoff.
-        { "ENV1ATTACK", "250", 0.25f }, { "ENV1ATTACK", "1", 0.001f }, { "FILTER1CUTOFF", "2000", 2000.0f },
+        { "ENV1ATTACK", "250", 0.25f },
+        { "ENV1ATTACK", "1", 0.001f },
+        { "FILTER1CUTOFF", "2000", 2000.0f },
         // A unit the parameter shows is honoured, in any case, with or without blanks.
-        { "ENV1ATTACK", "250 ms", 0.25f }, { "ENV1ATTACK", "250MS", 0.25f }, { "ENV2DECAY", " 40 Ms ", 0.04f },
-        { "ENV1ATTACK", "1 s", 1.0f }, { "ENV1ATTACK", "1.00 s ", 1.0f }, { "ENV3RELEASE", "2.5S", 2.5f },
+        { "ENV1ATTACK", "250 ms", 0.25f },
+        { "ENV1ATTACK", "250MS", 0.25f },
+        { "ENV2DECAY", " 40 Ms ", 0.04f },
+        { "ENV1ATTACK", "1 s", 1.0f },
+        { "ENV1ATTACK", "1.00 s ", 1.0f },
+        { "ENV3RELEASE", "2.5S", 2.5f },
         { "ENV1ATTACK", "1e0 s", 1.0f },
-        { "FILTER1CUTOFF", "1.5 kHz", 1500.0f }, { "FILTER1CUTOFF", "1.50kHz", 1500.0f }, { "FILTER2CUTOFF", "2.5 KHZ", 2500.0f },
-        { "FILTER1CUTOFF", "800 Hz", 800.0f }, { "FILTER1CUTOFF", "800hz", 800.0f },
+        { "FILTER1CUTOFF", "1.5 kHz", 1500.0f },
+        { "FILTER1CUTOFF", "1.50kHz", 1500.0f },
+        { "FILTER2CUTOFF", "2.5 KHZ", 2500.0f },
+        { "FILTER1CUTOFF", "800 Hz", 800.0f },
+        { "FILTER1CUTOFF", "800hz", 800.0f },
         // A unit it does not show reads like a bare number.
-        { "ENV1ATTACK", "1 h", 0.001f }, { "FILTER1CUTOFF", "3 k", 20.0f }, { "FILTER1CUTOFF", "1.5 MHz", 20.0f },
-        { "ENV1ATTACK", "banana", 0.001f }, { "ENV1ATTACK", "s", 0.001f },
-        { "ENV1SUSTAIN", "50", 0.5f }, { "LFO1DEPTH", "25%", 0.25f }, { "LFO1DEPTH", "25 %", 0.25f },
+        { "ENV1ATTACK", "1 h", 0.001f },
+        { "FILTER1CUTOFF", "3 k", 20.0f },
+        { "FILTER1CUTOFF", "1.5 MHz", 20.0f },
+        { "ENV1ATTACK", "banana", 0.001f },
+        { "ENV1ATTACK", "s", 0.001f },
+        { "ENV1SUSTAIN", "50", 0.5f },
+        { "LFO1DEPTH", "25%", 0.25f },
+        { "LFO1DEPTH", "25 %", 0.25f },
         { "LFO1PHASE", "90", juce::MathConstants<float>::halfPi },
-        { "OSC1SEMI", "7", 7.0f }, { "LFO1FREQ", "2.5", 2.5f },
+        { "OSC1SEMI", "7", 7.0f },
+        { "LFO1FREQ", "2.5", 2.5f },
     };
     for (const auto& c : cases)
     {
@@ -253,11 +317,11 @@ double displayedStep (const juce::String& text)
     const auto number = text.trimStart().initialSectionContainingOnly ("+-0123456789.");
     const int decimals = number.containsChar ('.') ? number.length() - number.indexOfChar ('.') - 1 : 0;
     const auto unit = text.trimStart().substring (number.length()).trim();
-    const double scale = unit == "ms" ? 0.001
-                       : unit == "kHz" ? 1000.0
-                       : unit == "%" ? 0.01
-                       : unit == ValueTexts::degreeSign ? juce::MathConstants<double>::twoPi / 360.0
-                       : 1.0;
+    const double scale = unit == "ms"                     ? 0.001
+                         : unit == "kHz"                  ? 1000.0
+                         : unit == "%"                    ? 0.01
+                         : unit == ValueTexts::degreeSign ? juce::MathConstants<double>::twoPi / 360.0
+                                                          : 1.0;
     return std::pow (10.0, -decimals) * scale;
 }
 } // namespace

@@ -54,13 +54,13 @@ TEST (StateXmlReader, RefusesEverythingElse)
 {
     const std::string refused[] = {
         "",
-        " <?xml version=\"1.0\"?><a/>",                    // blank before the declaration
-        "<?xml encoding=\"UTF-8\"?><a/>",                  // no version
+        " <?xml version=\"1.0\"?><a/>",   // blank before the declaration
+        "<?xml encoding=\"UTF-8\"?><a/>", // no version
         "<?xml version=\"1.1\"?><a/>",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",
         "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><a/>",
         "<?xml-stylesheet href=\"x\"?><a/>",
-        "\xef\xbb\xbf<a/>",                                  // byte-order mark
+        "\xef\xbb\xbf<a/>", // byte-order mark
         "<!DOCTYPE a><a/>",
         "<a>text</a>",
         "<a><!-- note --></a>",
@@ -68,7 +68,7 @@ TEST (StateXmlReader, RefusesEverythingElse)
         "<a><?pi x?></a>",
         "<a/><b/>",
         "<a/>x",
-        "<",                                                 // ends where a name should start
+        "<", // ends where a name should start
         "<a",
         "<a></",
         "<a b=\"\"",
@@ -97,17 +97,17 @@ TEST (StateXmlReader, RefusesEverythingElse)
         "<a b=\"&#xD800;\"/>",
         "<a b=\"&#xFFFE;\"/>",
         "<a b=\"&#x110000;\"/>",
-        "<a b=\"&#00000065;\"/>",                          // more digits than a character needs
+        "<a b=\"&#00000065;\"/>", // more digits than a character needs
         "<a b=\"&#X41;\"/>",
         "<a b=\"&#4a;\"/>",
         "<a b=\"&AMP;\"/>",
         "<a b=\"&nbsp;\"/>",
         "<a b=\"&amp\"/>",
-        "<a b=\"\xc0\xaf\"/>",                              // overlong
-        "<a b=\"\xed\xa0\x80\"/>",                          // surrogate
-        "<a b=\"\xf4\x90\x80\x80\"/>",                      // past U+10FFFF
-        "<a b=\"\xc3\"/>",                                  // cut short
-        "<a b=\"\xef\xbf\xbe\"/>",                          // U+FFFE
+        "<a b=\"\xc0\xaf\"/>",         // overlong
+        "<a b=\"\xed\xa0\x80\"/>",     // surrogate
+        "<a b=\"\xf4\x90\x80\x80\"/>", // past U+10FFFF
+        "<a b=\"\xc3\"/>",             // cut short
+        "<a b=\"\xef\xbf\xbe\"/>",     // U+FFFE
         "<a b=\"\x01\"/>",
         std::string ("<a/>\0", 5),
     };
@@ -117,8 +117,7 @@ TEST (StateXmlReader, RefusesEverythingElse)
 
 TEST (StateXmlReader, RefusesNestingPastTheLimit)
 {
-    const auto nested = [] (int levels)
-    {
+    const auto nested = [] (int levels) {
         std::string text;
         for (int i = 0; i < levels; ++i)
             text += "<a>";

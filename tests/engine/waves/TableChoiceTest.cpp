@@ -31,7 +31,8 @@ std::unique_ptr<Rig> makeRig()
 {
     auto broken = TestWaves::sineCycle();
     broken[7] = std::numeric_limits<float>::quiet_NaN();
-    return std::make_unique<Rig> (rate, 512, std::vector<std::vector<float>> { TestWaves::sineCycle (1), TestWaves::sineCycle (2), broken });
+    return std::make_unique<Rig> (rate, 512,
+                                  std::vector<std::vector<float>> { TestWaves::sineCycle (1), TestWaves::sineCycle (2), broken });
 }
 
 // A choice of wave, or a drawn table holding one harmonic handed over.
@@ -121,7 +122,10 @@ TEST (TableChoice, LastChoiceOrHandOverDecidesWhatPlaysAndWhatTheEditorSees)
     for (const auto when : { When::beforeAudioStarts, When::voicesIdle, When::noteSounding })
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (std::string (c.name) + (when == When::noteSounding ? ", sounding" : when == When::voicesIdle ? ", idle" : ", before audio"));
+            SCOPED_TRACE (std::string (c.name)
+                          + (when == When::noteSounding ? ", sounding"
+                             : when == When::voicesIdle ? ", idle"
+                                                        : ", before audio"));
             auto rig = makeRig();
             if (when != When::beforeAudioStarts)
             {

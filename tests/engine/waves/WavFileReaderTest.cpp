@@ -16,7 +16,10 @@ using namespace WavBytes;
 
 namespace
 {
-double sine (int frame, int channel) { return std::sin (juce::MathConstants<double>::twoPi * frame / 1024.0) * (channel == 0 ? 0.5 : -0.25); }
+double sine (int frame, int channel)
+{
+    return std::sin (juce::MathConstants<double>::twoPi * frame / 1024.0) * (channel == 0 ? 0.5 : -0.25);
+}
 
 juce::MemoryBlock wave (const Format& f, int frames = 1024) { return riff ({ fmt (f), data (f, frames, sine) }); }
 
@@ -183,7 +186,9 @@ TEST (WavFileReader, FileSwappedByRenameWhileBeingReadGivesOneWaveOrTheOtherAndN
     TemporaryFolder folder;
     const Format mono32 { 3, 1, 32 };
     const auto shortWave = folder.write ("a.wav", wave (mono32, 1024));
-    const auto longWave = folder.write ("b.wav", riff ({ fmt (mono32), data (mono32, 4096, [] (int i, int) { return std::cos (juce::MathConstants<double>::twoPi * i / 4096.0); }) }));
+    const auto longWave = folder.write ("b.wav", riff ({ fmt (mono32), data (mono32, 4096, [] (int i, int) {
+                                                             return std::cos (juce::MathConstants<double>::twoPi * i / 4096.0);
+                                                         }) }));
     const auto path = folder.getDirectory().getChildFile ("swapped.wav");
     const auto expected = [] (const juce::File& f) { return *WavFileReader::read (f, 1024, 1); };
     const auto a = expected (shortWave), b = expected (longWave);
@@ -202,7 +207,8 @@ TEST (WavFileReader, FileSwappedByRenameWhileBeingReadGivesOneWaveOrTheOtherAndN
     });
 
     const auto same = [] (const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y) {
-        return x.getNumSamples() == y.getNumSamples() && std::equal (x.getReadPointer (0), x.getReadPointer (0) + x.getNumSamples(), y.getReadPointer (0));
+        return x.getNumSamples() == y.getNumSamples()
+               && std::equal (x.getReadPointer (0), x.getReadPointer (0) + x.getNumSamples(), y.getReadPointer (0));
     };
     int unexpected = 0;
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -224,5 +230,6 @@ TEST (WavFileReader, EveryFuzzSeedIsReadOrRefusedAsItsNameSays)
     const auto seeds = corpus.findChildFiles (juce::File::findFiles, false, "*.wav");
     ASSERT_GE (seeds.size(), 18);
     for (const auto& seed : seeds)
-        EXPECT_EQ (WavFileReader::read (seed, 1024, 2).has_value(), ! refused.contains (seed.getFileNameWithoutExtension())) << seed.getFileName();
+        EXPECT_EQ (WavFileReader::read (seed, 1024, 2).has_value(), ! refused.contains (seed.getFileNameWithoutExtension()))
+            << seed.getFileName();
 }

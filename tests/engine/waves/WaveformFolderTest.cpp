@@ -25,8 +25,8 @@ TEST (WaveformFolder, ListsSubFoldersAndWavesByNameOneLevelDeep)
     fixture.addWave ("A", "Soft_Square.wav", flat);
     fixture.addWave ("A", "saw.WAV", flat);
     fixture.addWave ("A", "Bright.Pad.wav", flat);
-    fixture.addWave ("", "Lead.wav", flat);            // directly in the folder: not used
-    fixture.addWave ("A/Deeper", "Hidden.wav", flat);  // two levels down: not used
+    fixture.addWave ("", "Lead.wav", flat);           // directly in the folder: not used
+    fixture.addWave ("A/Deeper", "Hidden.wav", flat); // two levels down: not used
     fixture.addWave ("B", "notes.txt", flat);
     fixture.addWave ("C", "Saw.wav", flat);
     fixture.getDirectory().getChildFile ("C/Folder.wav").createDirectory();
