@@ -2,7 +2,9 @@
 # Installs what is missing, builds with JUCE assertions on and runs every test; then
 # runs the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the thread tests under ThreadSanitizer, and each fuzzer for a bounded time.
-# One build folder per flavour, all sharing one ccache.
+# One build folder per flavour, all sharing one ccache. It starts by checking that every
+# C++ file follows .clang-format.
+#   TAVREL_FORMAT_CHECK=0    skips the format check
 #   TAVREL_SANITIZERS=0      skips the sanitizer builds and the fuzzers
 #   TAVREL_FUZZ_SECONDS=300  the most time given to each fuzzer
 set -eu
@@ -14,6 +16,11 @@ jobs=$(nproc)
 fuzz_seconds=${TAVREL_FUZZ_SECONDS:-300}
 
 section() { printf '\n=== %s (%ss)\n' "$1" "$SECONDS"; }
+
+if [ "${TAVREL_FORMAT_CHECK:-1}" != 0 ]; then
+    section "format"
+    bash tools/format.sh --check
+fi
 
 section "optimised build with assertions"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DTAVREL_ASSERTIONS=ON -DTAVREL_BUILD_TESTS=ON
