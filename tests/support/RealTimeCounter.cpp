@@ -131,6 +131,18 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
         return p;
     throw std::bad_alloc();
 }
+
+void* allocateOrNull (std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+
+void forgetAndFree (void* p) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
 } // namespace
 
 extern "C"
@@ -153,78 +165,26 @@ void* realloc (void* p, size_t size)
     return __libc_realloc (p, size);
 }
 
-void free (void* p)
-{
-    noteFree (p);
-    __libc_free (p);
-}
+void free (void* p) { forgetAndFree (p); }
 }
 
 void* operator new (std::size_t size) { return allocateOrThrow (size); }
 void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
 
-void operator delete (void* p) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete (void* p, const std::nothrow_t&) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete[] (void* p, const std::nothrow_t&) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete (void* p, std::align_val_t) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete[] (void* p, std::align_val_t) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
-{
-    noteFree (p);
-    __libc_free (p);
-}
+void operator delete (void* p) noexcept { forgetAndFree (p); }
+void operator delete[] (void* p) noexcept { forgetAndFree (p); }
+void operator delete (void* p, std::size_t) noexcept { forgetAndFree (p); }
+void operator delete[] (void* p, std::size_t) noexcept { forgetAndFree (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { forgetAndFree (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { forgetAndFree (p); }
+void operator delete (void* p, std::align_val_t) noexcept { forgetAndFree (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { forgetAndFree (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { forgetAndFree (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { forgetAndFree (p); }
 #endif
 
 //==============================================================================
