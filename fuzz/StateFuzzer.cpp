@@ -20,6 +20,8 @@ struct Harness
         fresh->getStateInformation (defaults);
     }
 
+    ~Harness() { waves.deleteRecursively(); }
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File waves { juce::File::createTempFile ("fuzz-waves") };
     std::unique_ptr<TavrelSynthAudioProcessor> target, fresh;
