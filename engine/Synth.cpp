@@ -49,9 +49,12 @@ Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& 
     createParameterRecords();
     createModulationTargets();
 
-    std::array<juce::RangedAudioParameter*, OscillatorTables::numOscillators> types {};
+    std::array<WaveChoiceParameter*, OscillatorTables::numOscillators> types {};
     for (size_t k = 0; k < types.size(); ++k)
-        types[k] = oscillatorParameters[k]->type;
+    {
+        types[k] = dynamic_cast<WaveChoiceParameter*> (oscillatorParameters[k]->type);
+        jassert (types[k] != nullptr);
+    }
     oscillatorTables = std::make_unique<OscillatorTables> (wavetables, types);
 
     for (int i = 0; i < numVoices; ++i)

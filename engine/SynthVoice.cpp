@@ -10,7 +10,6 @@ namespace
 constexpr float smoothingSeconds = 0.01f; // 440 steps at 44.1 kHz, as the parameters always had
 constexpr double gainRampSeconds = 0.01;  // in double: as a float it loses a step (440, not 441)
 constexpr double pitchGlideSeconds = 0.005;
-constexpr float twoPi = 6.2831855f;
 } // namespace
 
 SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner) : synth (owner)
@@ -76,7 +75,6 @@ SynthVoice::DiscreteParameter::DiscreteParameter (const juce::RangedAudioParamet
     : parameter (p)
     , asSwitch (dynamic_cast<const juce::AudioParameterBool*> (p))
     , asChoice (dynamic_cast<const juce::AudioParameterChoice*> (p))
-    , asWaveChoice (dynamic_cast<const WaveChoiceParameter*> (p))
 {
 }
 
@@ -84,8 +82,6 @@ int SynthVoice::DiscreteParameter::getIndex() const noexcept
 {
     if (asChoice != nullptr)
         return asChoice->getIndex();
-    if (asWaveChoice != nullptr)
-        return asWaveChoice->getIndex();
     if (asSwitch != nullptr)
         return asSwitch->get() ? 1 : 0;
     return (int) getParameterValue (parameter);
@@ -223,7 +219,7 @@ void SynthVoice::freeVoice()
 
 void SynthVoice::releaseTables() noexcept
 {
-    // A free voice holds no table, so a replaced drawn table can be freed.
+    // A free voice keeps no pointer to a table that may be freed while it rests.
     for (int k = 0; k < numOscillators; ++k)
     {
         oscillators[(size_t) k].setTableSet (nullptr);
@@ -365,7 +361,7 @@ void SynthVoice::updateLFOs (int numSamples)
         LFO::Parameters p;
         p.waveform = lfoWaves[(size_t) k].getIndex();
         p.frequency = modulated (record.frequency, targets.frequency);
-        p.phaseOffset = modulated (record.phase, targets.phase) / twoPi;
+        p.phaseOffset = modulated (record.phase, targets.phase) / ValueTexts::twoPi;
         p.offset = 0.0f;
         p.depth = modulated (record.depth, targets.depth);
         p.pulseWidth = 0.5f;

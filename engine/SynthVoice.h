@@ -6,7 +6,6 @@
 #include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
 #include "engine/parameters/ParameterTable.h"
-#include "engine/parameters/WaveChoiceParameter.h"
 #include "engine/dsp/WavetableOscillator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -151,7 +150,6 @@ private:
         const juce::RangedAudioParameter* parameter = nullptr;
         const juce::AudioParameterBool* asSwitch = nullptr;
         const juce::AudioParameterChoice* asChoice = nullptr;
-        const WaveChoiceParameter* asWaveChoice = nullptr;
     };
     std::array<DiscreteParameter, numOscillators> oscillatorSwitches;
     std::array<DiscreteParameter, numLFOs> lfoWaves, lfoPolarities;

@@ -65,11 +65,11 @@ public:
     Synth& getSynth() noexcept { return synth; }
 
     // Message thread: every oscillator of every voice plays the drawn wave (channel 0,
-    // zero-padded or cut to 1024 samples) from its next chunk on. A wave holding a
+    // zero-padded or cut to 1024 samples) from the next block on. A wave holding a
     // non-finite sample, or no channel at all, is ignored.
     void setCustomWavetable (juce::AudioBuffer<float> wavetable);
 
-    // Message thread: band 0 of the table oscillator 0..3 of the first voice plays from.
+    // Message thread: band 0 of the table oscillator 0..3 plays from, the same in every voice.
     juce::AudioBuffer<float> getWavetable (int oscillatorIndex);
 
 private:

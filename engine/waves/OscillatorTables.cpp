@@ -7,21 +7,19 @@ OscillatorTables::ChoiceListener::ChoiceListener (OscillatorTables& o, int k) : 
 void OscillatorTables::ChoiceListener::parameterValueChanged (int, float)
 {
     // Listeners hear every write; only a different choice is a change.
-    const int choice = owner.currentChoice (oscillator);
+    const int choice = owner.types[(size_t) oscillator]->getIndex();
     if (owner.lastChoices[(size_t) oscillator].exchange (choice) != choice)
         owner.choiceChanged (oscillator, choice);
 }
 
 OscillatorTables::OscillatorTables (const WavetableLibrary& wavetables,
-                                    const std::array<juce::RangedAudioParameter*, numOscillators>& typeParameters)
+                                    const std::array<WaveChoiceParameter*, numOscillators>& typeParameters)
     : library (wavetables)
     , types (typeParameters)
 {
-    customChoice = juce::roundToInt (types.front()->getNormalisableRange().end);
-
     for (int k = 0; k < numOscillators; ++k)
     {
-        const int choice = currentChoice (k);
+        const int choice = types[(size_t) k]->getIndex();
         lastChoices[(size_t) k].store (choice);
         sources[(size_t) k].store (playsNothing);
         choiceChanged (k, choice);
@@ -38,16 +36,10 @@ OscillatorTables::~OscillatorTables()
         types[(size_t) k]->removeListener (listeners[(size_t) k].get());
 }
 
-int OscillatorTables::currentChoice (int oscillator) const
-{
-    const auto* type = types[(size_t) oscillator];
-    return juce::roundToInt (type->convertFrom0to1 (type->getValue()));
-}
-
 void OscillatorTables::choiceChanged (int oscillator, int choice) noexcept
 {
     auto& source = sources[(size_t) oscillator];
-    if (choice == customChoice)
+    if (choice == types[(size_t) oscillator]->getCustomIndex())
         source.store (playsDrawnTable);
     else if (library.getSet (choice) != nullptr)
         source.store (choice);

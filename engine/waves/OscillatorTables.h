@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/parameters/ParameterTable.h"
+#include "engine/parameters/WaveChoiceParameter.h"
 #include "engine/waves/WavetableLibrary.h"
 #include "engine/dsp/WavetableSet.h"
 
@@ -27,8 +28,8 @@ class OscillatorTables
 public:
     static constexpr int numOscillators = ParameterTable::instancesOf (ParameterTable::Group::oscillator);
 
-    // typeParameters: the OSCkTYPE parameters, whose last choice is "Custom".
-    OscillatorTables (const WavetableLibrary& library, const std::array<juce::RangedAudioParameter*, numOscillators>& typeParameters);
+    // typeParameters: the OSCkTYPE parameters.
+    OscillatorTables (const WavetableLibrary& library, const std::array<WaveChoiceParameter*, numOscillators>& typeParameters);
     ~OscillatorTables();
 
     // Message thread: every oscillator plays the drawn table from the audio thread's
@@ -64,13 +65,11 @@ private:
         const int oscillator;
     };
 
-    int currentChoice (int oscillator) const;
     void choiceChanged (int oscillator, int choice) noexcept;
     const WavetableSet* tableFor (int source, const WavetableSet* drawn) const noexcept;
 
     const WavetableLibrary& library;
-    const std::array<juce::RangedAudioParameter*, numOscillators> types;
-    int customChoice = 0;
+    const std::array<WaveChoiceParameter*, numOscillators> types;
 
     std::array<std::atomic<int>, numOscillators> sources;
     std::array<std::atomic<int>, numOscillators> lastChoices;
