@@ -364,7 +364,7 @@ void SynthVoice::updateLFOs (int numSamples)
         p.phaseOffset = modulated (record.phase, targets.phase) / ValueTexts::twoPi;
         p.offset = 0.0f;
         p.depth = modulated (record.depth, targets.depth);
-        p.pulseWidth = 0.5f;
+        p.pulseWidth = LFO::voicePulseWidth;
         p.bipolar = lfoPolarities[(size_t) k].isOn();
         lfo.parameters = p;
     }

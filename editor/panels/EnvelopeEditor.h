@@ -54,7 +54,7 @@ private:
     void dragTo (juce::Point<float> position);
     float valueOf (const juce::Value& v) const;
 
-    juce::AudioProcessorValueTreeState& apvts; // read only while binding the values; kept as the panel's design names it
+    juce::AudioProcessorValueTreeState& apvts; // read only while binding the values
     DragHandle draggedHandle = DragHandle::none;
     juce::Value attackValue, decayValue, sustainValue, releaseValue;
     juce::Rectangle<float> attackHandle, decayHandle, sustainHandle, releaseHandle;

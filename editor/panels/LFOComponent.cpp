@@ -17,10 +17,8 @@ int currentChoiceIndex (juce::RangedAudioParameter* parameter)
     return (int) parameter->convertFrom0to1 (normalised);
 }
 
-// The voices run the square at this pulse width, so the preview switches it there too.
-constexpr float voicePulseWidth = 0.5f;
-
-float engineShape (int wave, float phase) { return LFO::shapeAt (wave, phase, voicePulseWidth, 0.0f); }
+// The square switches where the voices switch it.
+float engineShape (int wave, float phase) { return LFO::shapeAt (wave, phase, LFO::voicePulseWidth, 0.0f); }
 
 // 2 px in at the sides and 5 px at the top and bottom of the preview's box.
 juce::Rectangle<float> previewInnerArea (juce::Rectangle<int> area)
@@ -134,7 +132,7 @@ void LFOComponent::useFrequencyText (TextFromHertz toText, HertzFromText fromTex
 }
 
 //==============================================================================
-// One function per shape, by the names the panel's design gives them; each is the engine's
+// One function per shape, each the engine's
 // own shape. Only the random one differs: fresh noise per column, where the engine holds
 // one value per cycle, so that the preview reads as random.
 float LFOComponent::previewSine (float p) { return engineShape (LFO::sine, p); }

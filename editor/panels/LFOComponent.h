@@ -14,7 +14,7 @@ class TavrelSynthAudioProcessor;
 class LFOComponent : public juce::Component, public ComponentUtils
 {
 public:
-    // The processor and the sample rate are part of the panel's design; the panel keeps neither.
+    // The processor and the sample rate are part of the panel's public shape; it keeps neither.
     LFOComponent (juce::AudioProcessorValueTreeState& apvts, TavrelSynthAudioProcessor* processor, double sampleRate, LFOParameterIDs ids,
                   float hueShift);
     ~LFOComponent() override;
@@ -64,7 +64,7 @@ private:
     static float previewRandom (juce::Random& random);
 
     int selectedWave = 0;
-    LFOParameterIDs ids; // read only while the controls are attached; kept as the panel's design names it
+    LFOParameterIDs ids; // read only while the controls are attached
     CustomLookAndFeel customLookAndFeel;
     juce::Rectangle<int> polarityArea;
     juce::Rectangle<int> previewArea;

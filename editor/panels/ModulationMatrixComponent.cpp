@@ -34,7 +34,7 @@ ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor&
     : table ({}, this)
     , audioProcessor (processor)
     , apvts (state)
-    , matrix (processor.getSynth().modulationMatrix)
+    , matrix (audioProcessor.getSynth().modulationMatrix)
 {
     addAndMakeVisible (table);
     addColumns();
@@ -87,7 +87,7 @@ void ModulationMatrixComponent::buildSourceMenu()
 
 void ModulationMatrixComponent::buildTargetMenu()
 {
-    for (auto* parameter : audioProcessor.getSynth().modulationMatrix.getTargets())
+    for (auto* parameter : matrix.getTargets())
         targetParameters.emplace_back (parameter->getName (1024), parameter->getParameterID());
 
     std::sort (targetParameters.begin(), targetParameters.end(), [] (const auto& a, const auto& b) {

@@ -59,7 +59,7 @@ private:
     juce::Component* updateRemoveButton (int row, juce::Component* existing);
 
     juce::TableListBox table;
-    TavrelSynthAudioProcessor& audioProcessor;
+    TavrelSynthAudioProcessor& audioProcessor; // the matrix below is its
     juce::AudioProcessorValueTreeState& apvts;
     ModulationMatrix& matrix;
     std::vector<std::pair<juce::String, juce::String>> targetParameters; // display name, parameter ID

@@ -3,12 +3,13 @@
 #include "editor/widgets/Palette.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/waves/WavFileReader.h"
+#include "engine/dsp/WavetableSet.h"
 #include "engine/parameters/WaveChoiceParameter.h"
 
 namespace
 {
 const juce::Identifier modProperty { "MOD" };
-constexpr int displayLength = 1024;
+constexpr int displayLength = WavetableSet::tableSize; // what the engine plays of a file
 } // namespace
 
 OscComponent::OscComponent (TavrelSynthAudioProcessor* processor, juce::AudioProcessorValueTreeState& state,

@@ -65,7 +65,7 @@ private:
     std::vector<juce::String> wavePaths;
     juce::Rectangle<int> waveFrame, unisonFrame, mixFrame;
     juce::RangedAudioParameter* typeParameter = nullptr;
-    int oscillatorIndex = 0; // the same as ids.index; kept as the panel's design names it
+    int oscillatorIndex = 0; // the same as ids.index
 
     juce::ComboBox waveSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveAttachment;

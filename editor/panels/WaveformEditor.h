@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/WavetableSet.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +23,7 @@ public:
         midPoint = 2
     };
 
-    static constexpr int tableSize = 1024;
+    static constexpr int tableSize = WavetableSet::tableSize; // the length the engine plays
 
     explicit WaveformEditor (TavrelSynthAudioProcessor* processor);
     ~WaveformEditor() override;
@@ -77,7 +79,7 @@ private:
     DragMode dragMode = DragMode::none;
     int dragIndex = 0;
     TavrelSynthAudioProcessor* audioProcessor;
-    juce::Path waveformPath; // the curve as last painted; kept as the pad's design names it, the export samples the curve itself
+    juce::Path waveformPath; // the curve as last painted; the export samples the curve itself
     std::vector<juce::Point<float>> controlPoints;
     std::vector<juce::Point<float>> midPoints;
     std::vector<juce::Point<float>> midPointOffsets;

@@ -30,7 +30,7 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override {} // the knob and the name are children; kept as the widget's design names it
+    void paint (juce::Graphics&) override {} // the knob and the name are children
     void resized() override;
 
 private:

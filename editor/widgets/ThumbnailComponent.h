@@ -23,7 +23,7 @@ public:
 
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
-    void resized() override {} // nothing to lay out; kept as the display's design names it
+    void resized() override {} // nothing to lay out
 
 private:
     void updateColours();

@@ -31,6 +31,9 @@ public:
         bool bipolar = true;
     };
 
+    // The voices always run the square at this pulse width.
+    static constexpr float voicePulseWidth = 0.5f;
+
     // The output at the current position, without advancing.
     float getCurrentValue() const noexcept;
 
