@@ -15,7 +15,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 
@@ -240,17 +239,9 @@ Problem applyState (juce::AudioProcessor& processor, const juce::Identifier& sta
     return {};
 }
 
-juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
-}
-
 // "ID=value", the value a number in the parameter's own unit (a choice's index, 0 or 1
 // for a switch), inside its range.
-Problem applySetting (juce::AudioProcessor& processor, const juce::String& setting)
+Problem applySetting (TavrelSynthAudioProcessor& processor, const juce::String& setting)
 {
     const auto name = "--set " + setting;
     if (! setting.containsChar ('='))
@@ -258,7 +249,7 @@ Problem applySetting (juce::AudioProcessor& processor, const juce::String& setti
 
     const auto id = setting.upToFirstOccurrenceOf ("=", false, false);
     const auto text = setting.fromFirstOccurrenceOf ("=", false, false);
-    auto* parameter = findParameter (processor, id);
+    auto* parameter = processor.apvts.getParameter (id);
     if (parameter == nullptr)
         return name + ": no parameter has the ID \"" + id + "\"";
 
@@ -449,7 +440,7 @@ int main (int argc, char** argv)
     const auto dataBytes = totalSamples * channels * (juce::int64) sizeof (float);
     if (! written || temporary.getFile().getSize() < dataBytes)
         return fail ("--out " + o.out.getFullPathName() + ": writing failed part way (is the disk full?)", 1);
-    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), o.out.getFullPathName().toRawUTF8()) != 0)
+    if (! temporary.overwriteTargetFileWithTemporary())
         return fail ("--out " + o.out.getFullPathName() + ": cannot replace it with the finished render", 1);
 
     std::cout << "rendered " << seconds << " s at " << o.rate << " Hz, block " << o.block << ": real-time factor "

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -38,9 +37,7 @@ void addTo (WaveformFixture& folder)
 
     auto lying = good; // the data chunk claims four gigabytes
     const juce::uint32 huge = 0xfffffff0;
-    for (size_t at = 12; at + 8 < lying.getSize(); ++at)
-        if (std::memcmp (lying.begin() + at, "data", 4) == 0)
-            lying.copyFrom (&huge, (int) at + 4, 4);
+    lying.copyFrom (&huge, (int) chunkAt (lying, "data") + 4, 4);
     folder.write ("Hostile/LyingLength.wav", lying);
 
     auto notFinite = sine;

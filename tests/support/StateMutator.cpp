@@ -99,8 +99,8 @@ void StateMutator::duplicateOrDelete (juce::MemoryBlock& b)
     const auto length = juce::jmin ((size_t) 1 + (size_t) below (512), b.getSize() - start);
     if (below (2) == 0)
     {
-        juce::MemoryBlock piece (b.begin() + start, length);
-        b.insert (piece.getData(), piece.getSize(), start);
+        juce::MemoryBlock copied (b.begin() + start, length);
+        b.insert (copied.getData(), copied.getSize(), start);
     }
     else
     {

@@ -12,12 +12,7 @@ using Handle = EnvelopeEditor::DragHandle;
 
 namespace
 {
-EnvelopeParameterIDs envelopeIds (int k)
-{
-    using namespace ParameterIds;
-    return { makeParameterId (ENV1ATTACK, k), makeParameterId (ENV1DECAY, k), makeParameterId (ENV1SUSTAIN, k),
-             makeParameterId (ENV1RELEASE, k) };
-}
+EnvelopeParameterIDs envelopeIds (int k) { return EnvelopeParameterIDs::forEnvelope (k - 1); }
 
 std::array<EnvelopeParameterIDs, 4> allEnvelopeIds() { return { envelopeIds (1), envelopeIds (2), envelopeIds (3), envelopeIds (4) }; }
 

@@ -12,12 +12,7 @@ using namespace EditorTestSupport;
 
 namespace
 {
-LFOParameterIDs lfoIds (int k)
-{
-    using namespace ParameterIds;
-    return { makeParameterId (LFO1WAVE, k), makeParameterId (LFO1FREQ, k), makeParameterId (LFO1DEPTH, k), makeParameterId (LFO1PHASE, k),
-             makeParameterId (LFO1POLARITY, k) };
-}
+LFOParameterIDs lfoIds (int k) { return LFOParameterIDs::forLFO (k - 1); }
 
 std::array<LFOParameterIDs, 4> allLfoIds() { return { lfoIds (1), lfoIds (2), lfoIds (3), lfoIds (4) }; }
 
