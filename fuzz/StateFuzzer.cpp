@@ -3,6 +3,7 @@
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/ParameterAudit.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,17 +14,14 @@ struct Harness
     Harness()
     {
         // An empty folder: the wave choices play no part in reading a state.
-        waves.createDirectory();
-        setenv ("TAVREL_WAVEFORM_DIR", waves.getFullPathName().toRawUTF8(), 1);
+        setenv ("TAVREL_WAVEFORM_DIR", waves.getDirectory().getFullPathName().toRawUTF8(), 1);
         target = std::make_unique<TavrelSynthAudioProcessor>();
         fresh = std::make_unique<TavrelSynthAudioProcessor>();
         fresh->getStateInformation (defaults);
     }
 
-    ~Harness() { waves.deleteRecursively(); }
-
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File waves { juce::File::createTempFile ("fuzz-waves") };
+    TemporaryFolder waves { "fuzz-waves" };
     std::unique_ptr<TavrelSynthAudioProcessor> target, fresh;
     juce::MemoryBlock defaults;
 };
