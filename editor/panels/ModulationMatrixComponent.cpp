@@ -19,6 +19,9 @@ constexpr int minimumControlHeight = 20; // below this the boxes' texts are cut
 // so its callbacks, bound once, always act on that row.
 int rowOf (const juce::Component& cell) { return (int) cell.getProperties()[rowProperty]; }
 
+// The name the parameter reports, whole: the target box and the rows show it.
+juce::String displayNameOf (const juce::RangedAudioParameter& parameter) { return parameter.getName (1024); }
+
 template <typename ComponentType>
 ComponentType* reuseOrCreate (juce::Component* existing)
 {
@@ -54,6 +57,7 @@ ModulationMatrixComponent::ModulationMatrixComponent (TavrelSynthAudioProcessor&
     connectButton.onClick = [this] { addRoute(); };
 
     // The routes made before this panel existed.
+    rebuildRoutes();
     table.updateContent();
 }
 
@@ -88,7 +92,7 @@ void ModulationMatrixComponent::buildSourceMenu()
 void ModulationMatrixComponent::buildTargetMenu()
 {
     for (auto* parameter : matrix.getTargets())
-        targetParameters.emplace_back (parameter->getName (1024), parameter->getParameterID());
+        targetParameters.emplace_back (displayNameOf (*parameter), parameter->getParameterID());
 
     std::sort (targetParameters.begin(), targetParameters.end(), [] (const auto& a, const auto& b) {
         const int order = a.first.compare (b.first);
@@ -116,7 +120,21 @@ void ModulationMatrixComponent::buildTargetMenu()
         root->addSubMenu (ParameterTable::groupRow (group).targetMenu, menu);
 }
 
-int ModulationMatrixComponent::getNumRows() { return (int) matrix.getRoutes().size(); }
+int ModulationMatrixComponent::getNumRows() { return numRows; }
+
+void ModulationMatrixComponent::rebuildRoutes()
+{
+    routes.clear();
+    for (const auto& route : matrix.getRoutes())
+        routes.push_back ({ toIndex (route.source), displayNameOf (*route.target), route.target->getParameterID() });
+
+    numRows = (int) routes.size();
+}
+
+juce::RangedAudioParameter* ModulationMatrixComponent::targetOf (const ModulationRoute& route) const
+{
+    return route.sourceIndex >= 0 ? apvts.getParameter (route.targetParameterID) : nullptr;
+}
 
 void ModulationMatrixComponent::addRoute()
 {
@@ -130,25 +148,32 @@ void ModulationMatrixComponent::addRoute()
     if (! matrix.addRoute (apvts.getParameter (targetParameters[(size_t) t].second), (ModulationSource) s))
         return;
 
+    rebuildRoutes();
     table.updateContent();
     layoutColumns();
 }
 
 void ModulationMatrixComponent::setRouteDepth (int row, double depthPercent)
 {
-    if (! juce::isPositiveAndBelow (row, getNumRows()))
+    if (! juce::isPositiveAndBelow (row, numRows))
         return;
 
-    const auto route = matrix.getRoutes()[(size_t) row];
-    matrix.setDepth (route.target, route.source, (float) (depthPercent / 100.0));
+    const auto& route = routes[(size_t) row];
+    if (auto* parameter = targetOf (route))
+        matrix.setDepth (parameter, (ModulationSource) route.sourceIndex, (float) (depthPercent / 100.0));
 }
 
 void ModulationMatrixComponent::removeRoute (int row)
 {
-    if (! juce::isPositiveAndBelow (row, getNumRows()))
+    if (! juce::isPositiveAndBelow (row, numRows))
         return;
 
-    matrix.removeRoute (row);
+    // The matrix silences the route and takes it off its list; the rows follow.
+    const auto& route = routes[(size_t) row];
+    if (auto* parameter = targetOf (route))
+        matrix.removeRoute (matrix.indexOfRoute (parameter, (ModulationSource) route.sourceIndex));
+
+    rebuildRoutes();
 
     // This may delete the very button whose click is being handled; nothing of it is used after.
     table.updateContent();
@@ -157,7 +182,7 @@ void ModulationMatrixComponent::removeRoute (int row)
 
 juce::Component* ModulationMatrixComponent::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
 {
-    if (! juce::isPositiveAndBelow (row, getNumRows()))
+    if (! juce::isPositiveAndBelow (row, numRows))
     {
         delete existing;
         return nullptr;
@@ -182,9 +207,8 @@ juce::Component* ModulationMatrixComponent::updateLabel (int row, int columnId, 
     if (label == nullptr)
         label = new juce::Label();
 
-    const auto& route = matrix.getRoutes()[(size_t) row];
-    label->setText (columnId == ColumnId::source ? sourceNames[toIndex (route.source)] : route.target->getName (1024),
-                    juce::dontSendNotification);
+    const auto& route = routes[(size_t) row];
+    label->setText (columnId == ColumnId::source ? sourceNames[route.sourceIndex] : route.targetName, juce::dontSendNotification);
     return label;
 }
 
@@ -203,8 +227,9 @@ juce::Component* ModulationMatrixComponent::updateDepthSlider (int row, juce::Co
     }
 
     slider->getProperties().set (rowProperty, row);
-    const auto& route = matrix.getRoutes()[(size_t) row];
-    slider->setValue ((double) matrix.getDepth (route.target, route.source) * 100.0, juce::dontSendNotification);
+    const auto& route = routes[(size_t) row];
+    slider->setValue ((double) matrix.getDepth (targetOf (route), (ModulationSource) route.sourceIndex) * 100.0,
+                      juce::dontSendNotification);
     return slider;
 }
 

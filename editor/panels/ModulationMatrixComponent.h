@@ -11,10 +11,19 @@
 class ModulationMatrix;
 class TavrelSynthAudioProcessor;
 
+// One row of the route table: a source joined to a target parameter.
+struct ModulationRoute
+{
+    int sourceIndex = -1; // ModulationSource value; -1 never touches the matrix
+    juce::String targetName;
+    juce::String targetParameterID;
+};
+
 // The route table: each route joins one modulation source to one target parameter
 // with a depth of -100..+100 %, stored as -1..+1 in the synthesiser's matrix. The
-// routes are the matrix's own (row r is its route r), so a panel built at any time
-// shows every route that sounds.
+// routes are the matrix's own: the rows are this panel's copy of its list, rebuilt
+// whenever the panel changes it, so a panel built at any time shows every route that
+// sounds and the routes outlive it.
 class ModulationMatrixComponent : public juce::Component, public juce::TableListBoxModel, public ComponentUtils
 {
 public:
@@ -53,6 +62,8 @@ private:
     void buildSourceMenu();
     void buildTargetMenu();
     void layoutColumns();
+    void rebuildRoutes();
+    juce::RangedAudioParameter* targetOf (const ModulationRoute& route) const;
 
     juce::Component* updateLabel (int row, int columnId, juce::Component* existing);
     juce::Component* updateDepthSlider (int row, juce::Component* existing);
@@ -67,6 +78,8 @@ private:
     juce::ComboBox sourceSelector;
     juce::ComboBox targetSelector;
     juce::TextButton connectButton { "Connect" };
+    std::vector<ModulationRoute> routes; // row r is the matrix's route r
+    int numRows = 0;                     // always routes.size()
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrixComponent)
 };

@@ -40,14 +40,14 @@ CustomLookAndFeel::CustomLookAndFeel()
     fontHeight = 11.0f;
     setColourTable();
 
-    if (auto typeface = getCustomTypeface())
-        setDefaultSansSerifTypeface (typeface);
+    if (auto customTypeface = getCustomTypeface())
+        setDefaultSansSerifTypeface (customTypeface);
 }
 
 juce::Typeface::Ptr CustomLookAndFeel::getCustomTypeface()
 {
-    static const juce::Typeface::Ptr typeface = loadEmbeddedTypeface();
-    return typeface;
+    static const juce::Typeface::Ptr customTypeface = loadEmbeddedTypeface();
+    return customTypeface;
 }
 
 void CustomLookAndFeel::setColourTable()

@@ -10,7 +10,7 @@ TabbedPanel::TabbedPanel()
 
 TabbedPanel::~TabbedPanel()
 {
-    switchAttachments.clear();
+    bypassAttachments.clear();
     for (int i = 0; i < tabs.getNumTabs(); ++i)
         if (auto* toggle = getTabToggle (i))
             toggle->setLookAndFeel (nullptr);
@@ -27,7 +27,7 @@ void TabbedPanel::addTabToggles (juce::AudioProcessorValueTreeState& apvts, cons
         bar.getTabButton (i)->setExtraComponent (toggle, juce::TabBarButton::beforeText);
 
         if (switchIds[i].isNotEmpty())
-            switchAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, switchIds[i], *toggle));
+            bypassAttachments.push_back (std::make_unique<ButtonAttachment> (apvts, switchIds[i], *toggle));
     }
 }
 

@@ -37,7 +37,7 @@ private:
 
     CustomLookAndFeel customLookAndFeel;
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
-    std::vector<std::unique_ptr<ButtonAttachment>> switchAttachments;
+    std::vector<std::unique_ptr<ButtonAttachment>> bypassAttachments; // the switches bound to an on-switch parameter
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabbedPanel)
 };

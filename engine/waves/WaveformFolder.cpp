@@ -39,13 +39,13 @@ juce::File WaveformFolder::getDefaultDirectory()
     return base.getChildFile ("Fenwa").getChildFile ("Tavrel").getChildFile ("Waveform Files");
 }
 
-std::vector<WaveformFile> WaveformFolder::scan (const juce::File& directory)
+std::vector<WaveformFile> WaveformFolder::scan (const juce::File& waveformDirectory)
 {
     std::vector<WaveformFile> waves;
-    if (! directory.isDirectory())
+    if (! waveformDirectory.isDirectory())
         return waves;
 
-    for (const auto& folder : sortedChildren (directory, juce::File::findDirectories))
+    for (const auto& folder : sortedChildren (waveformDirectory, juce::File::findDirectories))
         for (const auto& file : sortedChildren (folder, juce::File::findFiles))
             if (isWaveFile (file))
                 waves.push_back ({ file, folder.getFileName(), displayNameOf (file) });

@@ -17,12 +17,13 @@ struct WaveformFile
 class WaveformFolder
 {
 public:
-    // $TAVREL_WAVEFORM_DIR when set and non-empty, else the XDG data folder.
+    // The waveformDirectory the processor scans: $TAVREL_WAVEFORM_DIR when set and
+    // non-empty, else "Fenwa/Tavrel/Waveform Files" in the XDG data folder.
     static juce::File getDefaultDirectory();
 
     // Direct sub-folders sorted by name, and in each its "*.wav" files (any case)
     // sorted by name. Files directly in the folder or deeper down are not used.
-    static std::vector<WaveformFile> scan (const juce::File& directory);
+    static std::vector<WaveformFile> scan (const juce::File& waveformDirectory);
 
     static juce::String displayNameOf (const juce::File& file);
 
