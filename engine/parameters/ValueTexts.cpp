@@ -64,8 +64,8 @@ float textToPercent (const juce::String& text) { return leadingNumber (text) / 1
 
 juce::String phaseToText (float radians, int)
 {
-    // Rounded down; the small allowance keeps a value whose float lies a hair below a
-    // whole degree (pi, 2 pi) on that degree.
+    // Rounded down, with an allowance for float round-off: 23 degrees in radians and
+    // back gives 22.999998.
     const float degrees = radians * 360.0f / twoPi;
     return plain (std::floor (degrees + 1.0e-4f)) + degreeSign;
 }
