@@ -37,6 +37,21 @@ struct ProcessorState : public ::testing::Test
 
     void load (const juce::MemoryBlock& block) { processor.setStateInformation (block.getData(), (int) block.getSize()); }
 
+    // What a fresh processor saves once it has loaded the block.
+    static juce::MemoryBlock savedByAFreshProcessor (const juce::MemoryBlock& block)
+    {
+        TavrelSynthAudioProcessor other;
+        other.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock saved;
+        other.getStateInformation (saved);
+        return saved;
+    }
+
+    static juce::String textOf (const juce::MemoryBlock& block)
+    {
+        return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+    }
+
     static juce::MemoryBlock blockWithText (const juce::String& text, juce::int64 declaredLength = -1)
     {
         juce::MemoryBlock block;
@@ -152,7 +167,7 @@ TEST_F (ProcessorState, NonFiniteValuesAreIgnored)
 
     // The next save writes the kept values, not the damaged ones.
     const auto saved = save();
-    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (saved.getData()) + 8));
+    const auto text = textOf (saved);
     EXPECT_FALSE (text.contains ("\"nan\"") || text.contains ("inf\""));
 }
 
@@ -210,13 +225,8 @@ TEST_F (ProcessorState, StrayContentNeverSpoilsLaterSaves)
         changeEveryParameter();
         load (blockWithText (text));
         const auto first = save();
-
-        TavrelSynthAudioProcessor other;
-        other.setStateInformation (first.getData(), (int) first.getSize());
-        juce::MemoryBlock second;
-        other.getStateInformation (second);
-        EXPECT_EQ (second, first);
-        EXPECT_FALSE (juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (first.getData()) + 8)).contains ("junk"));
+        EXPECT_EQ (savedByAFreshProcessor (first), first);
+        EXPECT_FALSE (textOf (first).contains ("junk"));
     }
 }
 
@@ -262,9 +272,6 @@ TEST_F (ProcessorState, UnknownIdsKeepTheirNumbersThroughSaves)
         "123456789012345678901234567890.123456789",
         "0.000000000000000000000000000000000000000000001234567890123456789",
     };
-    const auto textOf = [] (const juce::MemoryBlock& block) {
-        return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
-    };
     const auto ghostOf = [&] (const juce::MemoryBlock& block) { return textOf (block).fromFirstOccurrenceOf ("\"GHOST\"", false, false); };
     const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; };
     const auto withGhost = save();
@@ -276,12 +283,7 @@ TEST_F (ProcessorState, UnknownIdsKeepTheirNumbersThroughSaves)
             textOf (withGhost).replace ("</Parameters>", "<PARAM id=\"GHOST\" value=\"" + juce::String (number) + "\"/></Parameters>");
         load (blockWithText (text));
         const auto first = save();
-
-        TavrelSynthAudioProcessor other;
-        other.setStateInformation (first.getData(), (int) first.getSize());
-        juce::MemoryBlock second;
-        other.getStateInformation (second);
-
+        const auto second = savedByAFreshProcessor (first);
         EXPECT_TRUE (second == first) << first.getSize() << " bytes, then " << second.getSize() << ": " << ghostOf (first) << " then "
                                       << ghostOf (second);
         const auto kept = ghostOf (first).fromFirstOccurrenceOf ("value=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
