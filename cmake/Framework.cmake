@@ -31,7 +31,9 @@ function(tavrel_add_framework target plugin_target)
             JUCE_VST3_CAN_REPLACE_VST2=0
             JUCE_MODAL_LOOPS_PERMITTED=0)
     if(TAVREL_ASSERTIONS)
-        target_compile_definitions(${target} PUBLIC JUCE_FORCE_DEBUG=1)
+        # juce_core.h decides on the leak detector from JUCE_DEBUG before the platform
+        # header derives JUCE_DEBUG from JUCE_FORCE_DEBUG, so it is asked for by name.
+        target_compile_definitions(${target} PUBLIC JUCE_FORCE_DEBUG=1 JUCE_CHECK_MEMORY_LEAKS=1)
     endif()
 
     # What the modules give the code that uses them, less their sources. Their headers

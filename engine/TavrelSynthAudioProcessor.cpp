@@ -116,8 +116,10 @@ void TavrelSynthAudioProcessor::setStateInformation (const void* data, int sizeI
 
 void TavrelSynthAudioProcessor::completeLoadedState (juce::ValueTree& loaded) const
 {
-    // Every stored value becomes a number here, the one the parameter will hold, so
-    // the framework never parses the text and the next save writes what is in force.
+    // Every stored value is read as a number here. A parameter's becomes the one the
+    // parameter will hold, so the framework never parses the text and the next save
+    // writes what is in force. One on an id the program does not know stays text, the
+    // shortest that reads back as the same number, so that every save writes it alike.
     std::unordered_set<juce::String> ids;
     for (auto child : loaded)
     {
@@ -133,7 +135,7 @@ void TavrelSynthAudioProcessor::completeLoadedState (juce::ValueTree& loaded) co
         else if (parameter != nullptr)
             child.setProperty (valueProperty, apvts.getRawParameterValue (id)->load(), nullptr);
         else if (std::isfinite (value))
-            child.setProperty (valueProperty, value, nullptr);
+            child.setProperty (valueProperty, StateBlock::numberText (value), nullptr);
         else
             child.removeProperty (valueProperty, nullptr);
     }

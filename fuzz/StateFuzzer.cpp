@@ -1,5 +1,5 @@
 // Any bytes handed to setStateInformation leave every parameter legal, and the state
-// saved afterwards gives a fresh processor the same values.
+// saved afterwards gives a fresh processor the same values and saves as the same bytes.
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/ParameterAudit.h"
@@ -41,6 +41,11 @@ void test (Harness& h, const uint8_t* data, int size)
     const auto differences = ParameterAudit::differences (*h.fresh, *h.target);
     if (differences.isNotEmpty())
         FuzzSupport::fail (("the saved state restores other values:\n" + differences).toRawUTF8());
+
+    juce::MemoryBlock savedAgain;
+    h.fresh->getStateInformation (savedAgain);
+    if (savedAgain != saved)
+        FuzzSupport::fail ("the saved state, loaded and saved again, gives other bytes");
 }
 } // namespace
 

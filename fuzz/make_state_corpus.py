@@ -14,6 +14,15 @@ import sys
 corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
 
+extreme_numbers = [
+    "1.7976931348623157e308", "-1.7976931348623157e308", "2.2250738585072014e-308", "-2.2250738585072014e-308",
+    "2.225073858507201e-308", "4.9406564584124654e-324", "-5e-324", "1e-310", "-0", "0", "0.30000000000000004",
+    "1.0000000000000002", "9007199254740993", "3.4028236e38", "1.401298464324817e-45",
+    "123456789012345678901234567890123456789.123456789", "0." + "0" * 40 + "12345678901234567890123456789",
+    "1" * 308, "9" * 400,
+]
+
+
 def block(text, length=None, magic=b"VC2!"):
     data = text.encode("utf-8") if isinstance(text, str) else text
     if length is None:
@@ -58,6 +67,11 @@ def main():
             [param("NOSUCHPARAM", "1.0"), param("", "1.0"), param("osc1gain", "3.0"), '<PARAM value="1.0"/>',
              '<OTHER id="ENV1ATTACK" value="1.5"/>', param("ENV1ATTACK", "0.2") + param("ENV1ATTACK", "1.9"),
              '<PARAM id="OSC1SEMI" value="2" id2="x"><PARAM id="OSC1PAN" value="1"/></PARAM>'])),
+        # Numbers at the ends of double's range and past its precision, on parameters
+        # and on ids the program does not know: each must save as it reads back.
+        "values-extreme-numbers.bin": block(document(
+            param(p, v) for p, v in zip(params[:len(extreme_numbers)] + ["NOSUCH%d" % i for i in range(len(extreme_numbers))],
+                                        extreme_numbers * 2))),
         "values-huge-attribute.bin": block(document([param("ENV1DECAY", "0." + "1" * 6000)])),
         # A reader that skips the quote after an unfinished "&#x" reads markup in
         # attribute text: an attribute named "1x", or one level deeper per unit.

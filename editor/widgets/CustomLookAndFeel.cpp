@@ -26,6 +26,19 @@ juce::Typeface::Ptr loadEmbeddedTypeface()
     return nullptr;
 }
 
+// Holds the embedded face until the framework shuts down. Held by a plain static, it
+// outlived the framework's leak check, which reported every glyph it had drawn.
+struct EmbeddedTypeface : public juce::DeletedAtShutdown
+{
+    ~EmbeddedTypeface() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr customTypeface = loadEmbeddedTypeface();
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (EmbeddedTypeface)
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedTypeface)
+
 juce::PathStrokeType plainStroke (float thickness) { return { thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt }; }
 
 bool isHorizontalStyle (juce::Slider::SliderStyle style)
@@ -46,8 +59,8 @@ CustomLookAndFeel::CustomLookAndFeel()
 
 juce::Typeface::Ptr CustomLookAndFeel::getCustomTypeface()
 {
-    static const juce::Typeface::Ptr customTypeface = loadEmbeddedTypeface();
-    return customTypeface;
+    JUCE_ASSERT_MESSAGE_THREAD
+    return EmbeddedTypeface::getInstance()->customTypeface;
 }
 
 void CustomLookAndFeel::setColourTable()

@@ -83,3 +83,11 @@ double StateBlock::readNumber (const juce::var& value)
         return std::numeric_limits<double>::infinity();
     return end == first ? 0.0 : number;
 }
+
+juce::String StateBlock::numberText (double value)
+{
+    char text[32]; // the longest is 24: "-2.2250738585072014e-308"
+    const auto [end, error] = std::to_chars (std::begin (text), std::end (text), value);
+    jassert (error == std::errc());
+    return juce::String (text, (size_t) (end - text));
+}

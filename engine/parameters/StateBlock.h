@@ -21,6 +21,11 @@ public:
     // no number reads as 0 and a number out of double's range as infinity.
     static double readNumber (const juce::var& value);
 
+    // The shortest text that readNumber reads back as the same double. The framework
+    // writes a double with 16 significant digits, which can read back as another
+    // number: the largest double then overflows to infinity.
+    static juce::String numberText (double value);
+
     // The framework's names in a parameter tree.
     static inline const juce::Identifier parameterType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
 

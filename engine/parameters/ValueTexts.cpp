@@ -64,13 +64,20 @@ float textToPercent (const juce::String& text) { return leadingNumber (text) / 1
 
 juce::String phaseToText (float radians, int)
 {
-    // Rounded, not cut: a whole degree typed in lands a hair below it once the value
-    // snaps to its 0.001 rad steps, and would then show one degree less.
+    // Rounded down, with an allowance for float round-off: 23 degrees in radians and
+    // back gives 22.999998.
     const float degrees = radians * 360.0f / twoPi;
-    return plain (std::round (degrees)) + degreeSign;
+    return plain (std::floor (degrees + 1.0e-4f)) + degreeSign;
 }
 
-float textToPhase (const juce::String& text) { return leadingNumber (text) * twoPi / 360.0f; }
+// Raised to the phase's step at or above the typed angle: the parameter snaps to the
+// nearest step, which can lie up to half a step below a whole degree, and the text,
+// rounded down, would then show one degree less than was typed.
+float textToPhase (const juce::String& text)
+{
+    const float radians = leadingNumber (text) * twoPi / 360.0f;
+    return std::ceil (radians / phaseStep) * phaseStep;
+}
 
 juce::String frequencyToText (float hertz, int)
 {

@@ -7,6 +7,7 @@ namespace ValueTexts
 {
 inline const juce::String degreeSign { juce::CharPointer_UTF8 ("\xc2\xb0") };
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr float phaseStep = 0.001f; // the LFO phase's interval, in radians
 
 juce::String timeToText (float seconds, int maximumLength = 0);
 float textToTime (const juce::String& text);

@@ -1,7 +1,11 @@
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "engine/parameters/StateBlock.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
 
 namespace
 {
@@ -32,6 +36,21 @@ struct ProcessorState : public ::testing::Test
     }
 
     void load (const juce::MemoryBlock& block) { processor.setStateInformation (block.getData(), (int) block.getSize()); }
+
+    // What a fresh processor saves once it has loaded the block.
+    static juce::MemoryBlock savedByAFreshProcessor (const juce::MemoryBlock& block)
+    {
+        TavrelSynthAudioProcessor other;
+        other.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock saved;
+        other.getStateInformation (saved);
+        return saved;
+    }
+
+    static juce::String textOf (const juce::MemoryBlock& block)
+    {
+        return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+    }
 
     static juce::MemoryBlock blockWithText (const juce::String& text, juce::int64 declaredLength = -1)
     {
@@ -148,7 +167,7 @@ TEST_F (ProcessorState, NonFiniteValuesAreIgnored)
 
     // The next save writes the kept values, not the damaged ones.
     const auto saved = save();
-    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (saved.getData()) + 8));
+    const auto text = textOf (saved);
     EXPECT_FALSE (text.contains ("\"nan\"") || text.contains ("inf\""));
 }
 
@@ -206,13 +225,8 @@ TEST_F (ProcessorState, StrayContentNeverSpoilsLaterSaves)
         changeEveryParameter();
         load (blockWithText (text));
         const auto first = save();
-
-        TavrelSynthAudioProcessor other;
-        other.setStateInformation (first.getData(), (int) first.getSize());
-        juce::MemoryBlock second;
-        other.getStateInformation (second);
-        EXPECT_EQ (second, first);
-        EXPECT_FALSE (juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (first.getData()) + 8)).contains ("junk"));
+        EXPECT_EQ (savedByAFreshProcessor (first), first);
+        EXPECT_FALSE (textOf (first).contains ("junk"));
     }
 }
 
@@ -234,4 +248,45 @@ TEST_F (ProcessorState, ManyAttributesLoadInLinearTimeAndAreNotKept)
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("ENV1ATTACK")->load(), 1.5f);
     EXPECT_LT (elapsed, 2000.0) << "the text is read in one pass";
     EXPECT_LT (save().getSize(), sizeBefore + 100);
+}
+
+// A value on an id the program does not know is kept as the number it was read as, in
+// a text that reads back to the same double, so a load and a save never drift.
+TEST_F (ProcessorState, UnknownIdsKeepTheirNumbersThroughSaves)
+{
+    const char* const numbers[] = {
+        "1.7976931348623157e308",
+        "-1.7976931348623157e308",
+        "2.2250738585072014e-308",
+        "-2.2250738585072014e-308",
+        "2.225073858507201e-308",
+        "4.9406564584124654e-324",
+        "5e-324",
+        "-5e-324",
+        "-0",
+        "0.30000000000000004",
+        "9007199254740993",
+        "1.0000000000000002",
+        "3.4028236e38",
+        "1e-310",
+        "123456789012345678901234567890.123456789",
+        "0.000000000000000000000000000000000000000000001234567890123456789",
+    };
+    const auto ghostOf = [&] (const juce::MemoryBlock& block) { return textOf (block).fromFirstOccurrenceOf ("\"GHOST\"", false, false); };
+    const auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; };
+    const auto withGhost = save();
+
+    for (const auto* number : numbers)
+    {
+        SCOPED_TRACE (number);
+        const auto text =
+            textOf (withGhost).replace ("</Parameters>", "<PARAM id=\"GHOST\" value=\"" + juce::String (number) + "\"/></Parameters>");
+        load (blockWithText (text));
+        const auto first = save();
+        const auto second = savedByAFreshProcessor (first);
+        EXPECT_TRUE (second == first) << first.getSize() << " bytes, then " << second.getSize() << ": " << ghostOf (first) << " then "
+                                      << ghostOf (second);
+        const auto kept = ghostOf (first).fromFirstOccurrenceOf ("value=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        EXPECT_TRUE (sameBits (StateBlock::readNumber (kept), StateBlock::readNumber (juce::String (number)))) << "saved as " << kept;
+    }
 }

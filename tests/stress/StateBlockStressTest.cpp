@@ -1,5 +1,5 @@
-// Damaged and hostile state blocks: never a crash, and every parameter either keeps
-// its value or takes a legal one.
+// Damaged and hostile state blocks: never a crash, every parameter either keeps its
+// value or takes a legal one, and what was taken saves the same after a reload.
 #include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "tests/support/ParameterAudit.h"
@@ -55,6 +55,7 @@ protected:
 
 TEST_F (StateBlockStress, CorpusBlocksAreRefusedOrTakenAndLeaveEveryParameterLegal)
 {
+    TavrelSynthAudioProcessor second;
     const auto corpus = juce::File (TAVREL_FUZZ_CORPUS_DIR).getChildFile ("state");
     const auto files = corpus.findChildFiles (juce::File::findFiles, false, "*.bin");
     ASSERT_FALSE (files.isEmpty()) << corpus.getFullPathName();
@@ -80,6 +81,11 @@ TEST_F (StateBlockStress, CorpusBlocksAreRefusedOrTakenAndLeaveEveryParameterLeg
         {
             EXPECT_NE (after, before) << "a valid block was not taken";
         }
+
+        // Saved and loaded again, it saves as the same bytes.
+        const auto first = saved (*processor);
+        load (second, first);
+        EXPECT_TRUE (saved (second) == first) << "a load and a save drift";
     }
 }
 

@@ -4,10 +4,14 @@
 
 namespace
 {
-const char* const specialValues[] = { "nan",         "NaN",   "-nan",  "inf",      "-inf",         "Infinity",
-                                      "1e39",        "-1e39", "1e309", "-1e309",   "3.4028236e38", "1e-45",
-                                      "-0",          "",      " ",     "abc",      "0x7fffffff",   "99999999999999999999",
-                                      "-2147483649", "0.5.5", "1,5",   "\xc3\xa9", "&amp;" };
+const char* const specialValues[] = { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e39", "-1e39", "1e309", "-1e309", "3.4028236e38",
+                                      "1e-45", "-0", "", " ", "abc", "0x7fffffff", "99999999999999999999", "-2147483649", "0.5.5", "1,5",
+                                      "\xc3\xa9", "&amp;",
+                                      // The ends of double's range, subnormals, and more digits than a double holds.
+                                      "1.7976931348623157e308", "-1.7976931348623157e308", "2.2250738585072014e-308",
+                                      "2.225073858507201e-308", "4.9406564584124654e-324", "-5e-324", "1e-310", "0.30000000000000004",
+                                      "1.0000000000000002", "9007199254740993", "123456789012345678901234567890123456789.123456789",
+                                      "0.000000000000000000000000000000000000000012345678901234567890123456789" };
 
 const char* const knownIds[] = { "ENV1ATTACK", "ENV4RELEASE", "OSC1TYPE",     "OSC2DETUNE",    "OSC3UNISONVOICES", "OSC4GAIN",
                                  "LFO1WAVE",   "LFO2FREQ",    "LFO3POLARITY", "FILTER1CUTOFF", "FILTER2DRIVE",     "MPEON" };

@@ -214,11 +214,32 @@ TEST (ValueTexts, EdgeValues)
         { phaseToText, pi, "180\xc2\xb0" },
         { phaseToText, 1.0f, "57\xc2\xb0" },
         { phaseToText, 2.0f * pi, "360\xc2\xb0" },
+        { phaseToText, 0.01f, "0\xc2\xb0" },
+        { phaseToText, 6.283f, "359\xc2\xb0" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
         EXPECT_EQ (c.toText (c.value, 2), juce::String (juce::CharPointer_UTF8 (c.text))) << "the length limit is ignored";
+    }
+}
+
+// The phase snaps to steps of 0.001 rad, which miss most whole degrees by up to half a
+// step either way; the text is rounded down.
+TEST (ParameterLayout, TypedWholeDegreesShowAsThemselves)
+{
+    WaveformFixture fixture;
+    TavrelSynthAudioProcessor processor;
+    auto* phase = processor.apvts.getParameter ("LFO3PHASE");
+    for (int degrees = 0; degrees <= 360; ++degrees)
+    {
+        // The largest phase the parameter holds is 6.283 rad, 359.99 degrees.
+        const auto shown = juce::String (degrees == 360 ? 359 : degrees) + ValueTexts::degreeSign;
+        for (const auto& typed : { juce::String (degrees), juce::String (degrees) + ValueTexts::degreeSign })
+        {
+            phase->setValueNotifyingHost (phase->getValueForText (typed));
+            ASSERT_EQ (phase->getCurrentValueAsText(), shown) << "typed " << typed;
+        }
     }
 }
 
