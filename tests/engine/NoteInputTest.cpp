@@ -1,5 +1,7 @@
 // MIDI as it may arrive: zone changes under held notes and pedals, pitch-bend ranges
-// beyond MPE's, and bytes out of their range.
+// beyond MPE's, bytes out of their range, and random play over both zones.
+#include "engine/parameters/ParameterIds.h"
+#include "tests/support/RandomPerformer.h"
 #include "tests/support/SignalMeasures.h"
 #include "tests/support/SynthTestRig.h"
 
@@ -172,6 +174,38 @@ TEST (NoteInput, PitchBendRangesComeFromRPN0AloneAndStopAtNinetySixSemitones)
             const int range = c.expectedRange < 0 ? ch.defaultRange : c.expectedRange;
             EXPECT_NEAR (cents (hz, noteFrequency (24 + range)), 0.0, 1.0) << ch.name << ", " << c.name << ": " << hz << " Hz";
         }
+}
+
+TEST (NoteInput, AnyPlayOverBothZonesEndsSilentOnceEveryKeyAndPedalIsUp)
+{
+    // Random play, then the note-offs and pedal-ups a player would give: within the
+    // longest release of the four envelopes every voice is free and the output silent.
+    for (unsigned seed = 1; seed <= 128; ++seed)
+    {
+        Rig rig;
+        RandomPerformer player (seed);
+        juce::Random gaps ((juce::int64) seed);
+        int at = 0;
+        for (int gesture = 0; gesture < 20 + (int) (seed % 4) * 30; ++gesture, at += gaps.nextInt (1200))
+            for (const auto& message : player.next())
+                rig.add (message, at);
+        for (const auto& message : player.end())
+            rig.add (message, at);
+
+        float longestRelease = 0.0f;
+        for (int k = 1; k <= 4; ++k)
+        {
+            auto& release = rig.parameter (makeParameterId ("ENV1RELEASE", k));
+            longestRelease = juce::jmax (longestRelease, release.convertFrom0to1 (release.getValue()));
+        }
+        const int silentFrom = at + (int) (longestRelease * second) + 2 * 64;
+        rig.render (silentFrom + second / 10);
+
+        EXPECT_GT (peak (rig.channel (0, 0, at)), 0.01) << "seed " << seed;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (peak (rig.channel (ch, silentFrom, silentFrom + second / 10)), 0.0) << "seed " << seed << ", channel " << ch;
+        EXPECT_EQ (rig.synth().getLastActiveVoiceIndex(), -1) << "seed " << seed;
+    }
 }
 
 TEST (NoteInput, DataBytesAboveTheirRangeActAsTheLargestValue)
