@@ -6,6 +6,9 @@ namespace
 {
 constexpr juce::uint8 noLowerBitReceived = 0xff;
 const auto defaultNoteOffVelocity = juce::MPEValue::from7BitInt (64);
+
+// MPE's limit for a zone's per-note and master pitch-bend ranges, in semitones.
+constexpr int maxPitchbendRange = 96;
 } // namespace
 
 MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall) : listener (listenerToCall)
@@ -30,7 +33,7 @@ MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall) : lis
 void MPENoteStore::setZoneLayout (const juce::MPEZoneLayout& newLayout)
 {
     releaseAllNotes();
-    zoneLayout = newLayout;
+    changeZones (newLayout);
 }
 
 juce::MPENote MPENoteStore::getNote (int index) const noexcept
@@ -41,12 +44,9 @@ juce::MPENote MPENoteStore::getNote (int index) const noexcept
 //==============================================================================
 void MPENoteStore::processNextMidiEvent (const juce::MidiMessage& message)
 {
-    const auto lower = zoneLayout.getLowerZone(), upper = zoneLayout.getUpperZone();
-    zoneLayout.processNextMidiEvent (message);
-    if (zoneLayout.getLowerZone() != lower || zoneLayout.getUpperZone() != upper)
-        releaseNotesOutsideZones();
-
     const int channel = message.getChannel();
+    if (message.isController())
+        readRegisteredParameter (channel, message.getControllerNumber(), message.getControllerValue());
 
     if (message.isNoteOn (true))
     {
@@ -100,6 +100,54 @@ void MPENoteStore::handleController (int midiChannel, int controller, int value)
         case 106: lastTimbreLowerBit[midiChannel - 1] = (juce::uint8) value; break;
         default: break;
     }
+}
+
+// The zone layout (RPN 6) and the pitch-bend ranges (RPN 0) are read here, not by the
+// framework's layout, which keeps a range above 96 semitones as it comes (and asserts
+// at the next one) and takes NRPNs 0 and 6 for these RPNs. Values are read as the
+// framework reads them, the MSB alone or, after an LSB, MSB x 128 + LSB.
+void MPENoteStore::readRegisteredParameter (int midiChannel, int controller, int value)
+{
+    juce::MidiRPNMessage rpn {};
+    if (! rpnDetector.parseControllerMessage (midiChannel, controller, value, rpn) || rpn.isNRPN)
+        return;
+
+    if (rpn.parameterNumber == juce::MPEMessages::zoneLayoutMessagesRpnNumber)
+        setZoneOfMaster (midiChannel, rpn.value);
+    else if (rpn.parameterNumber == 0)
+        setPitchbendRange (midiChannel, juce::jmin (rpn.value, maxPitchbendRange));
+}
+
+// As the framework's layout: only on a master channel, for at most 15 member channels;
+// the zone's ranges go back to their defaults and the other zone gives up what overlaps.
+void MPENoteStore::setZoneOfMaster (int masterChannel, int numMemberChannels)
+{
+    if (numMemberChannels > 15 || (masterChannel != 1 && masterChannel != 16))
+        return;
+
+    auto newLayout = zoneLayout;
+    if (masterChannel == 1)
+        newLayout.setLowerZone (numMemberChannels);
+    else
+        newLayout.setUpperZone (numMemberChannels);
+    changeZones (newLayout);
+}
+
+// As the framework's layout: a master channel sets its zone's master range, a member
+// channel its zone's per-note range.
+void MPENoteStore::setPitchbendRange (int midiChannel, int semitones)
+{
+    auto lower = zoneLayout.getLowerZone(), upper = zoneLayout.getUpperZone();
+    if (midiChannel == lower.getMasterChannel())
+        lower.masterPitchbendRange = semitones;
+    else if (midiChannel == upper.getMasterChannel())
+        upper.masterPitchbendRange = semitones;
+    else if (lower.isUsingChannelAsMemberChannel (midiChannel))
+        lower.perNotePitchbendRange = semitones;
+    else if (upper.isUsingChannelAsMemberChannel (midiChannel))
+        upper.perNotePitchbendRange = semitones;
+
+    zoneLayout = juce::MPEZoneLayout (lower, upper);
 }
 
 juce::MPEZone MPENoteStore::zoneOfMaster (int masterChannel) const
@@ -208,41 +256,34 @@ void MPENoteStore::restChannelOnceNoKeyIsDown (int midiChannel)
     timbreDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
 }
 
-// Outside the zones note-offs are ignored, and outside the active zones pedal and
-// reset messages too, so what the new layout leaves there could sound for ever. A
-// note whose channel left ends as if its note-off had come; on a channel left only
-// as the master of an inactive zone, no pedal holds a note any more.
-void MPENoteStore::releaseNotesOutsideZones()
+// A zone change ends the notes on every channel that it moves, into no zone or into
+// the other zone, as if their note-offs had come, and takes away those channels' pedal
+// holds: the master whose pedal held them no longer reaches them, and their new zone's
+// pedal never held them. A channel that stays in its zone keeps its notes and holds.
+void MPENoteStore::changeZones (const juce::MPEZoneLayout& newLayout)
 {
+    bool moved[16];
     for (int ch = 1; ch <= 16; ++ch)
-        if (! isInActiveZone (ch))
+        moved[ch - 1] = activeZoneOf (zoneLayout, ch) != activeZoneOf (newLayout, ch);
+
+    zoneLayout = newLayout;
+
+    for (int ch = 1; ch <= 16; ++ch)
+        if (moved[ch - 1])
             isMemberChannelSustained[ch - 1] = false;
 
     for (int i = numNotes; --i >= 0;)
     {
         auto& note = notes[(size_t) i];
         const int channel = note.midiChannel;
-        if (isInActiveZone (channel))
+        if (! moved[channel - 1])
             continue;
 
-        if (! isUsingChannel (channel) || note.keyState == juce::MPENote::sustained)
-            note.keyState = juce::MPENote::off;
-        else if (note.keyState == juce::MPENote::keyDownAndSustained)
-            note.keyState = juce::MPENote::keyDown;
-        else
-            continue;
-
-        if (note.keyState == juce::MPENote::off)
-        {
-            note.noteOffVelocity = defaultNoteOffVelocity;
-            listener.noteReleased (note);
-            removeAt (i);
-            restChannelOnceNoKeyIsDown (channel);
-        }
-        else
-        {
-            listener.noteKeyStateChanged (note);
-        }
+        note.keyState = juce::MPENote::off;
+        note.noteOffVelocity = defaultNoteOffVelocity;
+        listener.noteReleased (note);
+        removeAt (i);
+        restChannelOnceNoKeyIsDown (channel);
     }
 }
 
@@ -419,11 +460,15 @@ bool MPENoteStore::isMasterChannel (int midiChannel) const noexcept
     return (lower.isActive() && midiChannel == lower.getMasterChannel()) || (upper.isActive() && midiChannel == upper.getMasterChannel());
 }
 
-bool MPENoteStore::isInActiveZone (int midiChannel) const noexcept
+// The active zone a channel belongs to, if any. Zones do not overlap: a new zone takes
+// its channels from the other one.
+std::optional<juce::MPEZone::Type> MPENoteStore::activeZoneOf (const juce::MPEZoneLayout& layout, int midiChannel) noexcept
 {
-    const auto lower = zoneLayout.getLowerZone();
-    const auto upper = zoneLayout.getUpperZone();
-    return (lower.isActive() && lower.isUsing (midiChannel)) || (upper.isActive() && upper.isUsing (midiChannel));
+    for (const auto& zone : { layout.getLowerZone(), layout.getUpperZone() })
+        if (zone.isActive() && zone.isUsing (midiChannel))
+            return zone.zoneType;
+
+    return std::nullopt;
 }
 
 bool MPENoteStore::isUsingChannel (int midiChannel) const noexcept

@@ -3,13 +3,16 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <optional>
 
 // The MPE note logic of juce::MPEInstrument (zones, per-note dimensions, tracking
 // modes, sustain and sostenuto), with its notes in storage sized once for every
 // note that can exist at the same time (16 channels x 128 note numbers). The
 // framework keeps its notes in a juce::Array that allocates on note-on and frees on
 // note-off, which the audio thread must not do. Legacy mode is not offered. Unlike
-// the framework's, a zone change (RPN 6) releases the notes it leaves outside.
+// the framework's, a zone change (RPN 6) ends the notes on the channels it moves and
+// their pedal holds, a pitch-bend range (RPN 0) stops at MPE's 96 semitones, and NRPNs
+// change neither.
 // Not thread-safe: the synthesiser feeds it from its rendering only.
 class MPENoteStore
 {
@@ -52,7 +55,10 @@ private:
     void handleController (int midiChannel, int controller, int value);
     void handleResetAllControllers (int midiChannel);
     void handleSustainOrSostenuto (int midiChannel, bool isDown, bool isSostenuto);
-    void releaseNotesOutsideZones();
+    void readRegisteredParameter (int midiChannel, int controller, int value);
+    void setZoneOfMaster (int masterChannel, int numMemberChannels);
+    void setPitchbendRange (int midiChannel, int semitones);
+    void changeZones (const juce::MPEZoneLayout& newLayout);
     void restChannelOnceNoKeyIsDown (int midiChannel);
 
     void updateDimension (int midiChannel, Dimension& dimension, juce::MPEValue value);
@@ -68,7 +74,7 @@ private:
     template <typename Visitor>
     void forEachNoteOfZone (int midiChannel, Visitor&& visit);
     bool isUsingChannel (int midiChannel) const noexcept;
-    bool isInActiveZone (int midiChannel) const noexcept;
+    static std::optional<juce::MPEZone::Type> activeZoneOf (const juce::MPEZoneLayout& layout, int midiChannel) noexcept;
 
     int findNote (int midiChannel, int midiNoteNumber) const noexcept;
     int findNote (int midiChannel, TrackingMode mode) const noexcept;
@@ -81,6 +87,7 @@ private:
 
     juce::MPEInstrument::Listener& listener;
     juce::MPEZoneLayout zoneLayout;
+    juce::MidiRPNDetector rpnDetector;
     std::array<juce::MPENote, capacity> notes;
     int numNotes = 0;
 

@@ -29,11 +29,27 @@ struct Recorder : juce::MPEInstrument::Listener
 
 using juce::MidiMessage;
 
+using Messages = std::vector<MidiMessage>;
+
+Messages messagesOf (const juce::MidiBuffer& buffer)
+{
+    Messages messages;
+    for (const auto metadata : buffer)
+        messages.push_back (metadata.getMessage());
+    return messages;
+}
+
+Messages operator+ (Messages a, const Messages& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+
 struct Scenario
 {
     const char* name;
     juce::MPEInstrument::TrackingMode mode;
-    std::vector<MidiMessage> messages;
+    Messages messages;
 };
 
 std::vector<Scenario> scenarios()
@@ -75,6 +91,45 @@ std::vector<Scenario> scenarios()
           last,
           { on (2, 60, 100), cc (1, 101, 0), cc (1, 100, 6), cc (1, 6, 3), on (8, 60, 100), on (3, 61, 100),
             MidiMessage::pitchWheel (1, 16383) } },
+
+        // An upper zone of 4 members (channels 12 to 15) leaves the lower zone channels 2 to 11.
+        { "notes, bends, pedals and resets in an upper zone beside the lower one", last,
+          messagesOf (juce::MPEMessages::setUpperZone (4))
+              + Messages { on (15, 60, 100),
+                           on (13, 64, 90),
+                           on (2, 50, 80),
+                           MidiMessage::pitchWheel (16, 12000),
+                           MidiMessage::pitchWheel (15, 3000),
+                           MidiMessage::channelPressureChange (13, 70),
+                           cc (15, 74, 9),
+                           cc (16, 64, 127),
+                           off (15, 60),
+                           on (12, 67, 100),
+                           off (12, 67),
+                           cc (1, 64, 127),
+                           off (13, 64),
+                           cc (16, 64, 0),
+                           off (2, 50),
+                           cc (1, 64, 0),
+                           on (14, 62, 100),
+                           cc (16, 66, 127),
+                           off (14, 62),
+                           MidiMessage::aftertouchChange (16, 62, 90),
+                           cc (16, 66, 0),
+                           on (12, 40, 100),
+                           MidiMessage::allNotesOff (16),
+                           on (11, 41, 100),
+                           MidiMessage::allControllersOff (1) } },
+        { "pitch-bend ranges within MPE's 96 semitones on the masters and members of both zones", last,
+          messagesOf (juce::MPEMessages::setUpperZone (6, 96, 0)) + messagesOf (juce::MPEMessages::setLowerZonePerNotePitchbendRange (12))
+              + messagesOf (juce::MPEMessages::setLowerZoneMasterPitchbendRange (96))
+              + Messages { on (2, 60, 100), on (14, 61, 100), MidiMessage::pitchWheel (2, 0), MidiMessage::pitchWheel (14, 16383),
+                           MidiMessage::pitchWheel (1, 10000), MidiMessage::pitchWheel (16, 1000) } },
+        { "zone changes that move no channel with a note or a pedal hold", last,
+          Messages { on (2, 60, 100), on (3, 62, 100), cc (1, 64, 127), off (3, 62) } + messagesOf (juce::MPEMessages::setUpperZone (5))
+              + messagesOf (juce::MPEMessages::setLowerZone (9)) + Messages { on (4, 64, 100), off (2, 60) }
+              + messagesOf (juce::MPEMessages::setUpperZone (3)) + messagesOf (juce::MPEMessages::clearUpperZone())
+              + Messages { cc (1, 64, 0), off (4, 64) } },
     };
 }
 
@@ -86,6 +141,14 @@ juce::MPEZoneLayout zoneLayout()
 }
 } // namespace
 
+// The scenarios keep to where the framework's instrument is sound. The store is meant
+// to differ from it in three things, which the note input tests measure instead:
+// - a zone change ends the notes on every channel it moves into no zone or into the
+//   other zone and takes those channels' pedal holds away; the framework keeps them, and
+//   its note-offs and its pedal-ups on the old master then no longer reach them;
+// - a pitch-bend range (RPN 0) above 96 semitones is taken as 96; the framework keeps
+//   it and asserts at the next one;
+// - NRPNs 0 and 6 are no pitch-bend range and no zone layout.
 TEST (MPENoteStore, CallsBackExactlyAsTheFrameworksInstrument)
 {
     for (const auto& scenario : scenarios())

@@ -1,4 +1,7 @@
-// MIDI as it may arrive: zone changes under held notes, and bytes out of their range.
+// MIDI as it may arrive: zone changes under held notes and pedals, pitch-bend ranges
+// beyond MPE's, bytes out of their range, and random play over both zones.
+#include "engine/parameters/ParameterIds.h"
+#include "tests/support/RandomPerformer.h"
 #include "tests/support/SignalMeasures.h"
 #include "tests/support/SynthTestRig.h"
 
@@ -19,16 +22,18 @@ struct Timed
 
 juce::MidiMessage raw (int status, int data1, int data2) { return juce::MidiMessage (status, data1, data2, 0.0); }
 juce::MidiMessage raw (int status, int data1) { return juce::MidiMessage (status, data1, 0.0); }
-juce::MidiMessage sustain (bool down) { return juce::MidiMessage::controllerEvent (1, 64, down ? 127 : 0); }
 
-// The lower zone's layout messages (RPN 6 on channel 1) with n member channels.
-std::vector<Timed> lowerZone (int at, int memberChannels)
+std::vector<Timed> timed (int at, const juce::MidiBuffer& messages)
 {
     std::vector<Timed> events;
-    for (const auto metadata : juce::MPEMessages::setLowerZone (memberChannels))
+    for (const auto metadata : messages)
         events.push_back ({ at, metadata.getMessage() });
     return events;
 }
+
+// A zone's layout messages (RPN 6 on its master channel) with n member channels.
+std::vector<Timed> lowerZone (int at, int memberChannels) { return timed (at, juce::MPEMessages::setLowerZone (memberChannels)); }
+std::vector<Timed> upperZone (int at, int memberChannels) { return timed (at, juce::MPEMessages::setUpperZone (memberChannels)); }
 
 std::vector<Timed> operator+ (std::vector<Timed> a, const std::vector<Timed>& b)
 {
@@ -48,37 +53,158 @@ std::unique_ptr<Rig> play (const std::vector<Timed>& events, int length)
 }
 } // namespace
 
-TEST (NoteInput, NotesLeftOutsideTheZoneEndAsIfTheirNoteOffsHadCome)
+TEST (NoteInput, NotesOnTheChannelsAZoneChangeMovesEndAsIfTheirNoteOffsHadCome)
 {
-    // Each note sounds at soundingAt and is silent from 1.2 s on (release 0.1 s).
+    // Each note sounds at soundingAt and is silent from silentFrom on (release 0.1 s).
+    // The processor starts with one lower zone of 15 member channels; an upper zone of
+    // 5 takes channels 11 to 15 from it.
     struct Case
     {
         const char* name;
         std::vector<Timed> events;
-        int soundingAt;
+        int soundingAt, silentFrom = second * 6 / 5;
     };
     const auto on = [] (int at, int channel) {
         return std::vector<Timed> { { at, juce::MidiMessage::noteOn (channel, 69, (juce::uint8) 100) } };
     };
     const auto off = [] (int at, int channel) { return std::vector<Timed> { { at, juce::MidiMessage::noteOff (channel, 69) } }; };
-    const auto pedal = [] (int at, bool down) { return std::vector<Timed> { { at, sustain (down) } }; };
+    const auto pedal = [] (int at, int channel, bool down, int controller = 64) {
+        return std::vector<Timed> { { at, juce::MidiMessage::controllerEvent (channel, controller, down ? 127 : 0) } };
+    };
+    constexpr int sostenuto = 66;
 
     const Case cases[] = {
         { "zone off, then note-off", on (0, 3) + lowerZone (second / 4, 0) + off (second / 2, 3), second / 5 },
         { "zone shrunk below the channel, then note-off", on (0, 9) + lowerZone (second / 4, 4) + off (second / 2, 9), second / 5 },
         { "held by the pedal, zone off, pedal up",
-          on (0, 3) + pedal (100, true) + off (second / 8, 3) + lowerZone (second / 4, 0) + pedal (second / 2, false), second / 5 },
+          on (0, 3) + pedal (100, 1, true) + off (second / 8, 3) + lowerZone (second / 4, 0) + pedal (second / 2, 1, false), second / 5 },
         { "pedal down, zone off, note on the master channel",
-          pedal (0, true) + lowerZone (100, 0) + on (second / 8, 1) + off (second / 2, 1) + pedal (second * 3 / 4, false), second / 4 },
+          pedal (0, 1, true) + lowerZone (100, 0) + on (second / 8, 1) + off (second / 2, 1) + pedal (second * 3 / 4, 1, false),
+          second / 4 },
         { "a channel the zone keeps sounds until its note-off", on (0, 2) + lowerZone (second / 4, 4) + off (second, 2), second * 9 / 10 },
+        { "a key held on a channel an upper zone takes ends at the zone change",
+          on (0, 12) + upperZone (second / 4, 5) + off (second * 3 / 2, 12), second / 5, second / 2 },
+        { "lower pedal down, an upper zone takes the channel, note on and off, pedal up",
+          pedal (0, 1, true) + upperZone (100, 5) + on (second / 8, 12) + off (second / 4, 12) + pedal (second / 2, 1, false), second / 5 },
+        { "note down, lower pedal down, an upper zone takes the channel, note-off, pedal up",
+          on (0, 12) + pedal (100, 1, true) + upperZone (second / 4, 5) + off (second / 2, 12) + pedal (second * 3 / 4, 1, false),
+          second / 5 },
+        { "note down, lower sostenuto down, an upper zone takes the channel, note-off, sostenuto up",
+          on (0, 12) + pedal (100, 1, true, sostenuto) + upperZone (second / 4, 5) + off (second / 2, 12)
+              + pedal (second * 3 / 4, 1, false, sostenuto),
+          second / 5 },
+        { "the upper pedal holds a note, the lower zone takes the channel back, pedal up",
+          upperZone (0, 5) + pedal (100, 16, true) + on (second / 8, 12) + off (second / 4, 12) + lowerZone (second / 2, 15)
+              + pedal (second * 3 / 4, 16, false),
+          second * 2 / 5 },
+        { "the lower pedal keeps holding a channel the upper zone leaves alone",
+          pedal (0, 1, true) + on (100, 3) + off (second / 8, 3) + upperZone (second / 4, 5) + pedal (second, 1, false), second * 9 / 10 },
     };
 
     for (const auto& c : cases)
     {
         const auto rig = play (c.events, 2 * second);
         EXPECT_GT (peak (rig->channel (0, c.soundingAt, c.soundingAt + 480)), 0.01) << c.name;
-        EXPECT_EQ (peak (rig->channel (0, second * 6 / 5, 2 * second)), 0.0) << c.name;
+        EXPECT_EQ (peak (rig->channel (0, c.silentFrom, 2 * second)), 0.0) << c.name;
         EXPECT_EQ (rig->synth().getLastActiveVoiceIndex(), -1) << c.name;
+    }
+}
+
+TEST (NoteInput, PitchBendRangesComeFromRPN0AloneAndStopAtNinetySixSemitones)
+{
+    // Note 24, bent fully up by the channel that takes the range: it sounds at 24 + the
+    // range. Then a second RPN 0 sets the default again, which must not trip on the
+    // range before it.
+    struct Channels
+    {
+        const char* name;
+        std::vector<Timed> zone;
+        int note, range, bend, defaultRange;
+    };
+    const Channels channels[] = {
+        { "lower member", {}, 2, 2, 2, 48 },
+        { "lower master", {}, 2, 1, 1, 2 },
+        { "upper member, the range sent on another member", upperZone (0, 5), 15, 12, 15, 48 },
+        { "upper master", upperZone (0, 5), 15, 16, 16, 2 },
+    };
+
+    // Controller messages after the channel's parameter number, and the range they make.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> controllers;
+        int expectedRange; // -1: the default stays
+    };
+    constexpr int msb = 6, lsb = 38;
+    const auto rpn0 = [] (std::initializer_list<std::pair<int, int>> dataEntry) {
+        std::vector<std::pair<int, int>> controllers { { 101, 0 }, { 100, 0 } };
+        controllers.insert (controllers.end(), dataEntry);
+        return controllers;
+    };
+    const Case cases[] = {
+        { "0", rpn0 ({ { msb, 0 } }), 0 },
+        { "1", rpn0 ({ { msb, 1 } }), 1 },
+        { "48", rpn0 ({ { msb, 48 } }), 48 },
+        { "96", rpn0 ({ { msb, 96 } }), 96 },
+        { "97", rpn0 ({ { msb, 97 } }), 96 },
+        { "127", rpn0 ({ { msb, 127 } }), 96 },
+        { "127, LSB after MSB", rpn0 ({ { msb, 127 }, { lsb, 0 } }), 96 },
+        { "40, LSB after MSB", rpn0 ({ { msb, 40 }, { lsb, 127 } }), 40 },
+        { "LSB before MSB, 1 x 128 + 5", rpn0 ({ { lsb, 5 }, { msb, 1 } }), 96 },
+        { "NRPN 0, which is no range", { { 99, 0 }, { 98, 0 }, { msb, 12 } }, -1 },
+    };
+
+    const auto message = [] (int channel, const std::pair<int, int>& controller) {
+        return juce::MidiMessage::controllerEvent (channel, controller.first, controller.second);
+    };
+
+    for (const auto& ch : channels)
+        for (const auto& c : cases)
+        {
+            auto events = ch.zone;
+            for (const auto& controller : c.controllers)
+                events.push_back ({ 10, message (ch.range, controller) });
+            events.push_back ({ 20, juce::MidiMessage::noteOn (ch.note, 24, (juce::uint8) 100) });
+            events.push_back ({ 30, juce::MidiMessage::pitchWheel (ch.bend, 16383) });
+            for (const auto& controller : rpn0 ({ { msb, ch.defaultRange } }))
+                events.push_back ({ second / 2, message (ch.range, controller) });
+
+            const auto rig = play (events, second * 3 / 5);
+            const double hz = zeroCrossingFrequency (rig->channel (0, second / 10, second / 2), 48000.0);
+            const int range = c.expectedRange < 0 ? ch.defaultRange : c.expectedRange;
+            EXPECT_NEAR (cents (hz, noteFrequency (24 + range)), 0.0, 1.0) << ch.name << ", " << c.name << ": " << hz << " Hz";
+        }
+}
+
+TEST (NoteInput, AnyPlayOverBothZonesEndsSilentOnceEveryKeyAndPedalIsUp)
+{
+    // Random play, then the note-offs and pedal-ups a player would give: within the
+    // longest release of the four envelopes every voice is free and the output silent.
+    for (unsigned seed = 1; seed <= 128; ++seed)
+    {
+        Rig rig;
+        RandomPerformer player (seed);
+        juce::Random gaps ((juce::int64) seed);
+        int at = 0;
+        for (int gesture = 0; gesture < 20 + (int) (seed % 4) * 30; ++gesture, at += gaps.nextInt (1200))
+            for (const auto& message : player.next())
+                rig.add (message, at);
+        for (const auto& message : player.end())
+            rig.add (message, at);
+
+        float longestRelease = 0.0f;
+        for (int k = 1; k <= 4; ++k)
+        {
+            auto& release = rig.parameter (makeParameterId ("ENV1RELEASE", k));
+            longestRelease = juce::jmax (longestRelease, release.convertFrom0to1 (release.getValue()));
+        }
+        const int silentFrom = at + (int) (longestRelease * second) + 2 * 64;
+        rig.render (silentFrom + second / 10);
+
+        EXPECT_GT (peak (rig.channel (0, 0, at)), 0.01) << "seed " << seed;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (peak (rig.channel (ch, silentFrom, silentFrom + second / 10)), 0.0) << "seed " << seed << ", channel " << ch;
+        EXPECT_EQ (rig.synth().getLastActiveVoiceIndex(), -1) << "seed " << seed;
     }
 }
 

@@ -10,11 +10,12 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace
 {
-// Note-ons beyond 16 voices (steals), bends, pressure, timbre, sustain, note-offs and
-// zone changes.
+// Note-ons beyond 16 voices (steals), bends, pressure, timbre, pedals on both masters,
+// note-offs, zone changes and pitch-bend ranges.
 void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
 {
     juce::Random random (block);
@@ -23,23 +24,30 @@ void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
         const int at = random.nextInt (blockSize);
         const int channel = 2 + random.nextInt (15);
         const int note = 30 + random.nextInt (60);
+        const int master = random.nextBool() ? 1 : 16;
         switch (random.nextInt (8))
         {
             case 0:
             case 1: midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + random.nextInt (127))), at); break;
             case 2: midi.addEvent (juce::MidiMessage::noteOff (channel, note), at); break;
-            case 3: midi.addEvent (juce::MidiMessage::pitchWheel (random.nextBool() ? 1 : channel, random.nextInt (16384)), at); break;
+            case 3: midi.addEvent (juce::MidiMessage::pitchWheel (random.nextBool() ? master : channel, random.nextInt (16384)), at); break;
             case 4: midi.addEvent (juce::MidiMessage::channelPressureChange (channel, random.nextInt (128)), at); break;
             case 5: midi.addEvent (juce::MidiMessage::controllerEvent (channel, 74, random.nextInt (128)), at); break;
-            case 6: midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, random.nextBool() ? 127 : 0), at); break;
+            case 6:
+                midi.addEvent (juce::MidiMessage::controllerEvent (master, random.nextBool() ? 64 : 66, random.nextBool() ? 127 : 0), at);
+                break;
             default: midi.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), at); break;
         }
     }
 
-    // Now and then the zone changes (RPN 6), which releases the notes it leaves outside.
+    // Now and then the zones change (RPN 6 on either master), which ends the notes on the
+    // channels they move, and pitch-bend ranges beyond MPE's come (RPN 0).
     if (block % 40 == 20)
-        for (const auto& [controller, value] : { std::pair { 101, 0 }, std::pair { 100, 6 }, std::pair { 6, (block / 40) % 16 } })
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), blockSize / 2);
+        for (const auto& [channel, parameter, value] :
+             { std::tuple { 1, 6, (block / 40) % 16 }, std::tuple { 16, 6, (block / 80) % 8 }, std::tuple { 2 + block % 15, 0, 127 },
+               std::tuple { 15, 0, 90 + (block / 40) % 38 } })
+            for (const auto& [controller, data] : { std::pair { 101, 0 }, std::pair { 100, parameter }, std::pair { 6, value } })
+                midi.addEvent (juce::MidiMessage::controllerEvent (channel, controller, data), blockSize / 2);
 }
 } // namespace
 
