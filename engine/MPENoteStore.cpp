@@ -112,10 +112,15 @@ void MPENoteStore::readRegisteredParameter (int midiChannel, int controller, int
     if (! rpnDetector.parseControllerMessage (midiChannel, controller, value, rpn) || rpn.isNRPN)
         return;
 
+    // The number is in the data entry MSB: a pitch-bend range's LSB is cents, which a
+    // zone's whole-semitone ranges cannot hold, and the zone message has no LSB. Read
+    // whole, an LSB sent first would turn 12 semitones into 1536.
+    const int number = rpn.is14BitValue ? rpn.value >> 7 : rpn.value;
+
     if (rpn.parameterNumber == juce::MPEMessages::zoneLayoutMessagesRpnNumber)
-        setZoneOfMaster (midiChannel, rpn.value);
+        setZoneOfMaster (midiChannel, number);
     else if (rpn.parameterNumber == 0)
-        setPitchbendRange (midiChannel, juce::jmin (rpn.value, maxPitchbendRange));
+        setPitchbendRange (midiChannel, juce::jmin (number, maxPitchbendRange));
 }
 
 // As the framework's layout: only on a master channel, for at most 15 member channels;

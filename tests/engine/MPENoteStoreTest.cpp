@@ -148,7 +148,9 @@ juce::MPEZoneLayout zoneLayout()
 //   its note-offs and its pedal-ups on the old master then no longer reach them;
 // - a pitch-bend range (RPN 0) above 96 semitones is taken as 96; the framework keeps
 //   it and asserts at the next one;
-// - NRPNs 0 and 6 are no pitch-bend range and no zone layout.
+// - NRPNs 0 and 6 are no pitch-bend range and no zone layout;
+// - an RPN's number is its data entry MSB: an LSB sent before it (a range's cents) is
+//   not read as the upper bits of a fourteen-bit number.
 TEST (MPENoteStore, CallsBackExactlyAsTheFrameworksInstrument)
 {
     for (const auto& scenario : scenarios())

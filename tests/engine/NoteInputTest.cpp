@@ -150,7 +150,9 @@ TEST (NoteInput, PitchBendRangesComeFromRPN0AloneAndStopAtNinetySixSemitones)
         { "127", rpn0 ({ { msb, 127 } }), 96 },
         { "127, LSB after MSB", rpn0 ({ { msb, 127 }, { lsb, 0 } }), 96 },
         { "40, LSB after MSB", rpn0 ({ { msb, 40 }, { lsb, 127 } }), 40 },
-        { "LSB before MSB, 1 x 128 + 5", rpn0 ({ { lsb, 5 }, { msb, 1 } }), 96 },
+        { "LSB before MSB: 1 semitone, the cents dropped", rpn0 ({ { lsb, 5 }, { msb, 1 } }), 1 },
+        { "12 with its LSB first", rpn0 ({ { lsb, 0 }, { msb, 12 } }), 12 },
+        { "a second MSB after an LSB", rpn0 ({ { lsb, 0 }, { msb, 12 }, { msb, 24 } }), 24 },
         { "NRPN 0, which is no range", { { 99, 0 }, { 98, 0 }, { msb, 12 } }, -1 },
     };
 
