@@ -362,7 +362,6 @@ void SynthVoice::updateLFOs (int numSamples)
         p.waveform = lfoWaves[(size_t) k].getIndex();
         p.frequency = modulated (record.frequency, targets.frequency);
         p.phaseOffset = modulated (record.phase, targets.phase) / ValueTexts::twoPi;
-        p.offset = 0.0f;
         p.depth = modulated (record.depth, targets.depth);
         p.pulseWidth = LFO::voicePulseWidth;
         p.bipolar = lfoPolarities[(size_t) k].isOn();
