@@ -339,10 +339,10 @@ constexpr bool derives (const char* id)
 //==============================================================================
 constexpr const char* memberNameOf (const Row& row) { return memberNamesOf (row.group).names[row.member]; }
 
-// Whether a row's ID names its row's member: the text after the instance digit (after
-// the group's prefix when the ID has no digit, as MPEON) is the member's name in
-// capitals, or its start (LFO1FREQ for frequency). So two rows that swapped their
-// members do not compile.
+// Whether a row's ID names its row's member: the text after the instance digit is the
+// member's name in capitals, or its start (LFO1FREQ for frequency); an ID without a
+// digit (MPEON) ends with the whole name. So two rows that swapped their members do
+// not compile.
 constexpr bool namesItsMember (const Row& row)
 {
     const auto capital = [] (char c) { return c >= 'a' && c <= 'z' ? (char) (c - 'a' + 'A') : c; };
