@@ -1,6 +1,5 @@
 #include "engine/Synth.h"
 
-#include "engine/parameters/ParameterIds.h"
 #include "engine/SynthVoice.h"
 
 #include <algorithm>
@@ -16,7 +15,14 @@ juce::RangedAudioParameter* handle (juce::AudioProcessorValueTreeState& apvts, c
     return parameter;
 }
 
-namespace ids = ParameterIds;
+// One record per instance the voices run, each field the handle of its own member.
+template <typename Record>
+void addRecords (std::vector<std::unique_ptr<Record>>& records, juce::AudioProcessorValueTreeState& apvts)
+{
+    for (int k = 1; k <= ParameterTable::voicedInstancesOf (Record::group); ++k)
+        records.push_back (std::make_unique<Record> (ParameterTable::makeRecord<Record> (
+            [&apvts, k] (ParameterTable::Member m) { return handle (apvts, ParameterTable::idOf (m, k)); })));
+}
 
 // The one reader of the block's MIDI bytes. A channel message must be whole, and its
 // data bytes are taken as at most 127: a MIDI file may hold 0xFF, which would give a
@@ -71,28 +77,11 @@ Synth::~Synth()
 
 void Synth::createParameterRecords()
 {
-    using ParameterTable::Group;
-    const auto find = [this] (const juce::String& instanceOneId, int k) { return handle (apvts, makeParameterId (instanceOneId, k)); };
-
-    for (int k = 1; k <= ParameterTable::instancesOf (Group::oscillator); ++k)
-        oscillatorParameters.push_back (std::make_unique<OscillatorParameters> (
-            OscillatorParameters { find (ids::OSC1TYPE, k), find (ids::OSC1DETUNE, k), find (ids::OSC1SEMI, k), find (ids::OSC1GAIN, k),
-                                   find (ids::OSC1PAN, k), find (ids::OSC1UNISONVOICES, k), find (ids::OSC1UNISONDETUNE, k),
-                                   find (ids::OSC1UNISONSPREAD, k), find (ids::OSC1BYPASS, k) }));
-
-    for (int k = 1; k <= ParameterTable::instancesOf (Group::envelope); ++k)
-        envelopeParameters.push_back (std::make_unique<EnvelopeParameters> (EnvelopeParameters {
-            find (ids::ENV1ATTACK, k), find (ids::ENV1DECAY, k), find (ids::ENV1SUSTAIN, k), find (ids::ENV1RELEASE, k) }));
-
     // Only the filters the voices run get a record; the others are saved but inert.
-    for (int k = 1; k <= ParameterTable::voicedInstancesOf (Group::filter); ++k)
-        filterParameters.push_back (std::make_unique<FilterParameters> (FilterParameters {
-            find (ids::FILTER1BYPASS, k), find (ids::FILTER1CUTOFF, k), find (ids::FILTER1RESONANCE, k), find (ids::FILTER1DRIVE, k) }));
-
-    for (int k = 1; k <= ParameterTable::instancesOf (Group::lfo); ++k)
-        lfoParameters.push_back (
-            std::make_unique<LFOParameters> (LFOParameters { find (ids::LFO1FREQ, k), find (ids::LFO1DEPTH, k), find (ids::LFO1WAVE, k),
-                                                             find (ids::LFO1PHASE, k), find (ids::LFO1POLARITY, k) }));
+    addRecords (oscillatorParameters, apvts);
+    addRecords (envelopeParameters, apvts);
+    addRecords (filterParameters, apvts);
+    addRecords (lfoParameters, apvts);
 }
 
 void Synth::createModulationTargets()

@@ -2,6 +2,7 @@
 
 #include "engine/MPENoteStore.h"
 #include "engine/ModulationMatrix.h"
+#include "engine/parameters/ParameterTable.h"
 #include "engine/waves/OscillatorTables.h"
 #include "engine/waves/WavetableLibrary.h"
 
@@ -12,25 +13,30 @@
 
 class SynthVoice;
 
-// Non-owning handles into the processor's parameter tree, found once by ID.
+// Non-owning handles into the processor's parameter tree, found once by ID. Each field
+// holds the parameter of its own member of the parameter table, at the record's instance.
 struct OscillatorParameters
 {
     juce::RangedAudioParameter *type, *detune, *semi, *gain, *pan, *unisonVoices, *unisonDetune, *unisonSpread, *bypass;
+    TAVREL_FIELDS_OF (Oscillator, )
 };
 
 struct FilterParameters
 {
     juce::RangedAudioParameter *bypass, *cutoff, *resonance, *drive;
+    TAVREL_FIELDS_OF (Filter, )
 };
 
 struct LFOParameters
 {
     juce::RangedAudioParameter *frequency, *depth, *wave, *phase, *polarity;
+    TAVREL_FIELDS_OF (LFO, )
 };
 
 struct EnvelopeParameters
 {
     juce::RangedAudioParameter *attack, *decay, *sustain, *release;
+    TAVREL_FIELDS_OF (Envelope, )
 };
 
 // The engine's MPE synthesiser: the framework assigns notes to the 16 voices, steals

@@ -10,6 +10,14 @@ namespace
 constexpr float smoothingSeconds = 0.01f; // 440 steps at 44.1 kHz, as the parameters always had
 constexpr double gainRampSeconds = 0.01;  // in double: as a float it loses a step (440, not 441)
 constexpr double pitchGlideSeconds = 0.005;
+
+// The matrix index of the parameter of every member of one instance.
+template <typename Targets>
+Targets findTargets (const ModulationMatrix& matrix, juce::AudioProcessorValueTreeState& apvts, int instance)
+{
+    return ParameterTable::makeRecord<Targets> (
+        [&] (ParameterTable::Member m) { return matrix.indexOf (apvts.getParameter (ParameterTable::idOf (m, instance))); });
+}
 } // namespace
 
 SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner) : synth (owner)
@@ -26,7 +34,7 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
         cache.depths = synth.modulationMatrix.getDepths ((int) targetCaches.size());
         targetCaches.push_back (cache);
     }
-    findParameterHandles();
+    findParameterHandles (apvts);
 
     for (auto& envelope : envelopes)
         envelope.reset();
@@ -43,32 +51,25 @@ SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner)
 
 SynthVoice::~SynthVoice() = default;
 
-void SynthVoice::findParameterHandles()
+void SynthVoice::findParameterHandles (juce::AudioProcessorValueTreeState& apvts)
 {
-    const auto indexOf = [this] (const juce::RangedAudioParameter* parameter) { return synth.modulationMatrix.indexOf (parameter); };
-
+    const auto& matrix = synth.modulationMatrix;
     for (int e = 0; e < numEnvelopes; ++e)
-    {
-        const auto& r = *synth.envelopeParameters[(size_t) e];
-        envelopeTargets[(size_t) e] = { indexOf (r.attack), indexOf (r.decay), indexOf (r.sustain), indexOf (r.release) };
-    }
+        envelopeTargets[(size_t) e] = findTargets<EnvelopeTargets> (matrix, apvts, e + 1);
     for (int k = 0; k < numLFOs; ++k)
     {
         const auto& r = *synth.lfoParameters[(size_t) k];
-        lfoTargets[(size_t) k] = { indexOf (r.frequency), indexOf (r.phase), indexOf (r.depth) };
+        lfoTargets[(size_t) k] = findTargets<LFOTargets> (matrix, apvts, k + 1);
         lfoWaves[(size_t) k] = DiscreteParameter (r.wave);
         lfoPolarities[(size_t) k] = DiscreteParameter (r.polarity);
     }
     for (int k = 0; k < numOscillators; ++k)
     {
-        const auto& r = *synth.oscillatorParameters[(size_t) k];
-        oscillatorTargets[(size_t) k] = { indexOf (r.detune),       indexOf (r.semi),         indexOf (r.gain),        indexOf (r.pan),
-                                          indexOf (r.unisonVoices), indexOf (r.unisonDetune), indexOf (r.unisonSpread) };
-        oscillatorSwitches[(size_t) k] = DiscreteParameter (r.bypass);
+        oscillatorTargets[(size_t) k] = findTargets<OscillatorTargets> (matrix, apvts, k + 1);
+        oscillatorSwitches[(size_t) k] = DiscreteParameter (synth.oscillatorParameters[(size_t) k]->bypass);
     }
-    const auto& f = *synth.filterParameters.front();
-    filterTargets = { indexOf (f.cutoff), indexOf (f.resonance), indexOf (f.drive) };
-    filterSwitch = DiscreteParameter (f.bypass);
+    filterTargets = findTargets<FilterTargets> (matrix, apvts, 1);
+    filterSwitch = DiscreteParameter (synth.filterParameters.front()->bypass);
 }
 
 SynthVoice::DiscreteParameter::DiscreteParameter (const juce::RangedAudioParameter* p)
@@ -362,7 +363,6 @@ void SynthVoice::updateLFOs (int numSamples)
         p.waveform = lfoWaves[(size_t) k].getIndex();
         p.frequency = modulated (record.frequency, targets.frequency);
         p.phaseOffset = modulated (record.phase, targets.phase) / ValueTexts::twoPi;
-        p.offset = 0.0f;
         p.depth = modulated (record.depth, targets.depth);
         p.pulseWidth = LFO::voicePulseWidth;
         p.bipolar = lfoPolarities[(size_t) k].isOn();

@@ -93,7 +93,7 @@ private:
     // The smoother path: aims the parameter's smoother at its modulated value and
     // returns the smoothed value in the parameter's units (as it stood at chunk start).
     float modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
-    void findParameterHandles();
+    void findParameterHandles (juce::AudioProcessorValueTreeState& apvts);
     void processChunk (int numSamples);
     void addChunkTo (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) const;
     double notePitch() const noexcept;
@@ -118,22 +118,27 @@ private:
     };
     std::vector<TargetCache> targetCaches; // by modulation target index
 
-    // The matrix index of every modulated parameter a chunk reads, found once.
+    // The matrix index of every parameter a chunk reads (-1 for the switches and
+    // choices, which are no targets), found once.
     struct EnvelopeTargets
     {
         int attack, decay, sustain, release;
+        TAVREL_FIELDS_OF (Envelope, )
     };
     struct LFOTargets
     {
-        int frequency, phase, depth;
+        int frequency, depth, wave, phase, polarity;
+        TAVREL_FIELDS_OF (LFO, )
     };
     struct OscillatorTargets
     {
-        int detune, semi, gain, pan, unisonVoices, unisonDetune, unisonSpread;
+        int type, detune, semi, gain, pan, unisonVoices, unisonDetune, unisonSpread, bypass;
+        TAVREL_FIELDS_OF (Oscillator, )
     };
     struct FilterTargets
     {
-        int cutoff, resonance, drive;
+        int bypass, cutoff, resonance, drive;
+        TAVREL_FIELDS_OF (Filter, )
     };
 
     // A switch or a choice read as its parameter object holds it (on or off, a whole

@@ -1,5 +1,5 @@
 // Any file content loads into a complete table set of finite samples or into none.
-#include "engine/dsp/WavetableSet.h"
+#include "engine/waves/WavetableLibrary.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <juce_events/juce_events.h>
@@ -20,7 +20,7 @@ void test (Harness& h, const uint8_t* data, int size)
     if (! file.replaceWithData (data, (size_t) size))
         FuzzSupport::fail ("could not write the input file");
 
-    const auto set = WavetableSet::fromFile (file);
+    const auto set = WavetableLibrary::loadSet (file);
     if (set == nullptr)
         return;
 

@@ -14,16 +14,16 @@ struct EnvelopeParameterIDs
     {
     }
 
-    // Envelope index + 1's IDs, derived from envelope 1's by the index rule.
+    // Envelope index + 1's IDs, each field the ID of its own member.
     static EnvelopeParameterIDs forEnvelope (int envelopeIndex)
     {
-        const auto derived = [envelopeIndex] (const juce::String& id) { return makeParameterId (id, envelopeIndex + 1); };
-        namespace ids = ParameterIds;
-        return { derived (ids::ENV1ATTACK), derived (ids::ENV1DECAY), derived (ids::ENV1SUSTAIN), derived (ids::ENV1RELEASE) };
+        return ParameterTable::idRecord<EnvelopeParameterIDs> (envelopeIndex + 1);
     }
 
     juce::String attackID;
     juce::String decayID;
     juce::String sustainID;
     juce::String releaseID;
+
+    TAVREL_FIELDS_OF (Envelope, ID)
 };

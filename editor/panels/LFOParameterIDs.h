@@ -11,12 +11,8 @@ struct LFOParameterIDs
     juce::String phaseID;
     juce::String polarityID;
 
-    // LFO index + 1's IDs, derived from LFO 1's by the index rule.
-    static LFOParameterIDs forLFO (int lfoIndex)
-    {
-        const auto derived = [lfoIndex] (const juce::String& id) { return makeParameterId (id, lfoIndex + 1); };
-        namespace ids = ParameterIds;
-        return { derived (ids::LFO1WAVE), derived (ids::LFO1FREQ), derived (ids::LFO1DEPTH), derived (ids::LFO1PHASE),
-                 derived (ids::LFO1POLARITY) };
-    }
+    // LFO index + 1's IDs, each field the ID of its own member.
+    static LFOParameterIDs forLFO (int lfoIndex) { return ParameterTable::idRecord<LFOParameterIDs> (lfoIndex + 1); }
+
+    TAVREL_FIELDS_OF (LFO, ID)
 };

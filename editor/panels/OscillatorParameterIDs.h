@@ -16,15 +16,13 @@ struct OscillatorParameterIDs
     juce::String bypassID;
     int index = 0; // 0 to 3
 
-    // Oscillator index + 1's IDs, derived from oscillator 1's by the index rule.
+    // Oscillator index + 1's IDs, each field the ID of its own member.
     static OscillatorParameterIDs forOscillator (int oscillatorIndex)
     {
-        const auto derived = [oscillatorIndex] (const juce::String& id) { return makeParameterId (id, oscillatorIndex + 1); };
-        namespace ids = ParameterIds;
-        return { derived (ids::OSC1DETUNE),       derived (ids::OSC1SEMI),
-                 derived (ids::OSC1GAIN),         derived (ids::OSC1PAN),
-                 derived (ids::OSC1UNISONVOICES), derived (ids::OSC1UNISONDETUNE),
-                 derived (ids::OSC1UNISONSPREAD), derived (ids::OSC1TYPE),
-                 derived (ids::OSC1BYPASS),       oscillatorIndex };
+        auto ids = ParameterTable::idRecord<OscillatorParameterIDs> (oscillatorIndex + 1);
+        ids.index = oscillatorIndex;
+        return ids;
     }
+
+    TAVREL_FIELDS_OF (Oscillator, ID)
 };

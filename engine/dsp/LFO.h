@@ -25,7 +25,7 @@ public:
         int waveform = sine;
         float frequency = 0.0f;   // cycles per second
         float phaseOffset = 0.0f; // in cycles, 0 to 1
-        float offset = 0.0f;
+        float offset = 0.0f;      // added to the output; the voices leave it at 0
         float depth = 0.0f;
         float pulseWidth = 0.0f; // part of the cycle where the square is +1
         bool bipolar = true;

@@ -1,7 +1,5 @@
 #include "engine/dsp/WavetableSet.h"
 
-#include "engine/waves/WavFileReader.h"
-
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -29,15 +27,6 @@ std::shared_ptr<const WavetableSet> WavetableSet::fromSamples (const float* samp
         std::copy_n (samples, std::min (numSamples, tableSize), wave.begin());
 
     return build (wave.data());
-}
-
-std::shared_ptr<const WavetableSet> WavetableSet::fromFile (const juce::File& file)
-{
-    const auto start = WavFileReader::read (file, tableSize, 1);
-    if (! start.has_value())
-        return nullptr;
-
-    return fromSamples (start->getReadPointer (0), start->getNumSamples());
 }
 
 std::shared_ptr<const WavetableSet> WavetableSet::build (const float* wave)

@@ -20,10 +20,6 @@ public:
     // resulting table sample) is not finite. A null or empty wave gives silent tables.
     static std::shared_ptr<const WavetableSet> fromSamples (const float* samples, int numSamples);
 
-    // The first channel of a wave file, from its first sample, as WavFileReader gives
-    // it. nullptr when the reader refuses the file; never crashes on any content.
-    static std::shared_ptr<const WavetableSet> fromFile (const juce::File& file);
-
     // tableSize samples of band 0 (most harmonics) ... 7 (fewest); nullptr outside.
     // One guard sample past the end repeats sample 0, so a reader may fetch idx + 1.
     const float* getBand (int band) const noexcept;

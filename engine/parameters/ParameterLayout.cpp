@@ -1,6 +1,5 @@
 #include "engine/parameters/ParameterLayout.h"
 
-#include "engine/parameters/ParameterIds.h"
 #include "engine/parameters/SafeFloatParameter.h"
 #include "engine/parameters/WaveChoiceParameter.h"
 
@@ -38,8 +37,6 @@ juce::NormalisableRange<float> ParameterLayout::rangeOf (const ParameterTable::R
         range.setSkewForCentre (row.skew.centre);
     return range;
 }
-
-float ParameterLayout::oscillatorGainSkew() { return rangeOf (ParameterTable::rowOf (ParameterIds::OSC1GAIN)).skew; }
 
 void ParameterLayout::addGroup (ParameterList& parameters, ParameterTable::Group group, const juce::StringArray& waveChoices)
 {

@@ -21,9 +21,6 @@ public:
     static void addLFOParameters (ParameterList& parameters);
     static void addFilterParameters (ParameterList& parameters);
 
-    // Skew that puts 0 dB at the middle of the oscillator gain range.
-    static float oscillatorGainSkew();
-
     // A float or integer row's range, skew included.
     static juce::NormalisableRange<float> rangeOf (const ParameterTable::Row& row);
 

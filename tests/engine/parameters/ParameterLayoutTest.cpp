@@ -159,10 +159,12 @@ TEST (ParameterLayout, SkewsAndIntervals)
     TavrelSynthAudioProcessor processor;
     const auto range = [&] (const char* id) { return processor.apvts.getParameterRange (id); };
 
-    EXPECT_NEAR (ParameterLayout::oscillatorGainSkew(), 2.7580879f, 1e-5f);
-    EXPECT_NEAR (range ("OSC2GAIN").convertTo0to1 (0.0f), 0.5f, 1e-5f);
-    EXPECT_FLOAT_EQ (range ("OSC2GAIN").convertTo0to1 (-42.0f), 0.0f);
-    EXPECT_FLOAT_EQ (range ("OSC2GAIN").convertTo0to1 (12.0f), 1.0f);
+    // The gain's skew puts 0 dB at the middle of its normalised range.
+    auto* gain = processor.apvts.getParameter ("OSC2GAIN");
+    EXPECT_NEAR (gain->getNormalisableRange().skew, 2.7580879f, 1e-5f);
+    EXPECT_NEAR (gain->convertTo0to1 (0.0f), 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ (gain->convertTo0to1 (-42.0f), 0.0f);
+    EXPECT_FLOAT_EQ (gain->convertTo0to1 (12.0f), 1.0f);
 
     struct Case
     {
