@@ -250,6 +250,7 @@ constexpr Row choice (Member m, const char* id, const char* name, const char* co
 constexpr Row waveChoice (Member m, const char* id, const char* name) { return makeRow (m, id, name, Type::waveChoice); }
 
 inline constexpr float twoPi = ValueTexts::twoPi;
+inline constexpr float phaseStep = ValueTexts::phaseStep;
 inline constexpr const char* lfoWaves[] = { "sine", "triangle", "sawUp", "sawDown", "square", "random", nullptr };
 
 // One row per member; within a group the rows stand in host order. A target place
@@ -273,7 +274,7 @@ inline constexpr Row rows[] = {
     floating   (OscillatorMember::unisonSpread, "OSC1UNISONSPREAD", "Oscillator 1 Unison Spread", 0.0f,     1.0f,     0.01f,  1.0f,          0.0f,   numberText,  5),
     toggle     (OscillatorMember::bypass,       "OSC1BYPASS",       "Oscillator 1 Bypass",        Switch::onForInstance1),
 
-    floating   (LFOMember::phase,               "LFO1PHASE",        "LFO 1 Phase",                0.0f,     twoPi,    0.001f, 1.0f,          0.0f,   phaseText,   2),
+    floating   (LFOMember::phase,               "LFO1PHASE",        "LFO 1 Phase",                0.0f,     twoPi,    phaseStep, 1.0f,          0.0f,   phaseText,   2),
     toggle     (LFOMember::polarity,            "LFO1POLARITY",     "LFO 1 Polarity",             Switch::off),
     choice     (LFOMember::wave,                "LFO1WAVE",         "LFO 1 Waveform",             lfoWaves,                                  0),
     floating   (LFOMember::frequency,           "LFO1FREQ",         "LFO 1 Frequency",            0.001f,   40.0f,    0.001f, 0.3f,          1.0f,   numberText,  0),
