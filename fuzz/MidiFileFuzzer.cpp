@@ -6,6 +6,7 @@
 #include "tools/common/MidiFileReader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -29,10 +30,13 @@ void checkMessage (const juce::MidiMessage& message)
 
 void test (Harness& h, const uint8_t* data, int size)
 {
-    // Written plainly: the framework's file streams sync to disk on closing, which
-    // would cost more than the reading under test.
+    // Written plainly, as a new file: the framework's file streams sync to disk on
+    // closing, and a file truncated and written again is flushed on closing too (ext4),
+    // either costing far more than the reading under test.
     const auto& file = h.file.getFile();
-    std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+    const auto path = file.getFullPathName().toStdString();
+    std::remove (path.c_str());
+    std::ofstream out (path, std::ios::binary);
     if (! out.write (reinterpret_cast<const char*> (data), size) || (out.close(), ! out))
         FuzzSupport::fail ("could not write the input file");
 

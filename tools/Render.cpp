@@ -261,7 +261,7 @@ struct Render
     // before it, so a block of k events costs k squared. A block holding more than this
     // many ends early, before the sample where they overflow; more than this many on one
     // sample go a sample later, this many at a time.
-    static constexpr size_t maxEventsPerBlock = 1024;
+    static constexpr size_t maxEventsPerBlock = 256;
 
     juce::AudioProcessor& processor;
     juce::AudioFormatWriter& writer;
@@ -341,14 +341,14 @@ int main (int argc, char** argv)
     {
         if (auto problem = MidiFileReader::read ("--midi", o.midi, song))
             return fail (*problem);
-        if (song.seconds > maxSeconds)
+        if (! std::isfinite (song.seconds) || song.seconds > maxSeconds)
             return fail ("--midi " + o.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds) + " s");
     }
 
     TavrelSynthAudioProcessor processor;
-    warnWhenWaveless (processor);
     if (auto problem = applySettings (processor, o))
         return fail (*problem);
+    warnWhenWaveless (processor); // after every check, so that a refusal stays one line
 
     const double seconds = renderSeconds (o, song.seconds, processor.getSynth());
     if (o.midi == juce::File())
