@@ -8,6 +8,10 @@
 #include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/waves/WaveformFolder.h"
+#include "tools/common/InputFile.h"
+#include "tools/common/MidiFileReader.h"
+#include "tools/common/OutputFile.h"
+#include "tools/common/Utf8Text.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -26,18 +30,14 @@ const char* const usage = "usage: TavrelRender --out out.wav [--midi song.mid] [
 
 constexpr double maxSeconds = 3600.0;
 constexpr juce::int64 maxStateBytes = 1 << 20;                    // a state is a few kB
-constexpr juce::int64 maxMidiBytes = 4 << 20;                     // bounds the events held in memory
 constexpr juce::int64 maxWavDataBytes = 0xffffffffLL - (1 << 16); // a plain RIFF WAV's limit, less its header
 constexpr double tailMargin = 0.1;                                // past the release, so its last chunk is never cut
-
-// An error for the user: one line naming the argument at fault.
-using Problem = std::optional<juce::String>;
 
 struct Options
 {
     juce::File out, midi, state;
     juce::StringArray sets;
-    double rate = 48000.0;
+    int rate = 48000; // whole hertz, so that the WAV header's fields agree
     int block = 512;
     std::optional<double> seconds;
     int notes = 1;
@@ -91,12 +91,7 @@ Problem readOption (const juce::String& name, const juce::String& value, Options
     else if (name == "--notes")
         return readCount (name, value, 0, 128, o.notes);
     else if (name == "--rate")
-    {
-        const auto rate = readNumber (value);
-        if (! rate || *rate < 8000.0 || *rate > 384000.0)
-            return "--rate " + value + ": not a sample rate from 8000 to 384000";
-        o.rate = *rate;
-    }
+        return readCount (name, value, 8000, 384000, o.rate);
     else if (name == "--seconds")
     {
         o.seconds = readNumber (value);
@@ -134,96 +129,13 @@ Problem readOptions (const juce::StringArray& args, Options& o)
 }
 
 //==============================================================================
-// A target the render may replace: not a folder, in a folder that exists, and a
-// temporary file beside it that opens for writing.
+// The temporary file beside the target, open for writing.
 Problem openOutput (const Options& o, const juce::TemporaryFile& temporary, std::unique_ptr<juce::FileOutputStream>& stream)
 {
-    const auto name = "--out " + o.out.getFullPathName();
-    if (o.out.isDirectory())
-        return name + ": is a folder";
-    if (! o.out.getParentDirectory().isDirectory())
-        return name + ": the folder " + o.out.getParentDirectory().getFullPathName() + " does not exist";
-
     stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
     if (stream->failedToOpen())
-        return name + ": cannot write in " + o.out.getParentDirectory().getFullPathName() + " (" + stream->getStatus().getErrorMessage()
-               + ")";
-    return {};
-}
-
-Problem readFile (const juce::String& option, const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
-{
-    const auto name = option + " " + file.getFullPathName();
-    if (! file.existsAsFile())
-        return name + ": no such file";
-    if (file.getSize() > maxBytes)
-        return name + ": larger than " + juce::String (maxBytes >> 20) + " MB";
-    if (! file.loadFileAsData (data) || (juce::int64) data.getSize() > maxBytes)
-        return name + ": cannot be read";
-    return {};
-}
-
-//==============================================================================
-// Seconds per tick before any tempo event, or nothing for a time division that gives
-// no clock (no ticks per beat or per frame, or an unknown frame rate).
-std::optional<double> secondsPerTick (int timeFormat)
-{
-    if (timeFormat > 0)
-        return 0.5 / timeFormat; // 120 beats per minute until the first tempo event
-
-    const int framesPerSecond = -(timeFormat >> 8), ticksPerFrame = timeFormat & 0xff;
-    if ((framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29 || framesPerSecond == 30) && ticksPerFrame > 0)
-        return 1.0 / (framesPerSecond * ticksPerFrame);
-    return {};
-}
-
-// Every track's events in one sequence, in seconds, converted in one pass (the
-// framework's conversion walks the whole tempo map again for every event). Meta events
-// are left out: they are the file's structure, not MIDI for the synthesiser.
-juce::MidiMessageSequence mergeInSeconds (const juce::MidiFile& file, double firstSecondsPerTick, double& fileLength)
-{
-    std::vector<const juce::MidiMessage*> events;
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        for (const auto* holder : *file.getTrack (t))
-            events.push_back (&holder->message);
-    std::stable_sort (events.begin(), events.end(), [] (auto* a, auto* b) { return a->getTimeStamp() < b->getTimeStamp(); });
-
-    const int ticksPerBeat = file.getTimeFormat(); // SMPTE divisions are negative and ignore tempo
-    juce::MidiMessageSequence merged;
-    double tick = 0.0, seconds = 0.0, perTick = firstSecondsPerTick;
-    for (const auto* message : events)
-    {
-        seconds += (message->getTimeStamp() - tick) * perTick;
-        tick = message->getTimeStamp();
-        if (message->isTempoMetaEvent() && ticksPerBeat > 0)
-            perTick = message->getTempoSecondsPerQuarterNote() / ticksPerBeat;
-        if (! message->isMetaEvent())
-            merged.addEvent (juce::MidiMessage (*message, seconds));
-    }
-    fileLength = seconds;
-    return merged;
-}
-
-Problem loadMidi (const juce::File& file, juce::MidiMessageSequence& sequence, double& fileLength)
-{
-    juce::MemoryBlock data;
-    if (auto problem = readFile ("--midi", file, maxMidiBytes, data))
-        return problem;
-
-    const auto name = "--midi " + file.getFullPathName();
-    juce::MemoryInputStream in (data, false);
-    juce::MidiFile midi;
-    if (! midi.readFrom (in, false))
-        return name + ": not a MIDI file";
-
-    const auto tickLength = secondsPerTick (midi.getTimeFormat());
-    if (! tickLength)
-        return name + ": its time division 0x" + juce::String::toHexString ((int) (juce::uint16) midi.getTimeFormat())
-               + " gives no clock (no ticks per beat or per frame, or an unknown frame rate)";
-
-    sequence = mergeInSeconds (midi, *tickLength, fileLength);
-    if (! std::isfinite (fileLength) || fileLength > maxSeconds)
-        return name + ": lasts longer than " + juce::String (maxSeconds) + " s";
+        return "--out " + o.out.getFullPathName() + ": cannot write in " + temporary.getTargetFile().getParentDirectory().getFullPathName()
+               + " (" + stream->getStatus().getErrorMessage() + ")";
     return {};
 }
 
@@ -231,7 +143,7 @@ Problem loadMidi (const juce::File& file, juce::MidiMessageSequence& sequence, d
 Problem applyState (juce::AudioProcessor& processor, const juce::Identifier& stateType, const juce::File& file)
 {
     juce::MemoryBlock data;
-    if (auto problem = readFile ("--state", file, maxStateBytes, data))
+    if (auto problem = InputFile::read ("--state", file, maxStateBytes, data))
         return problem;
     if (! StateBlock::read (data.getData(), (int) data.getSize(), stateType).isValid())
         return "--state " + file.getFullPathName() + ": not a state this synthesiser can load";
@@ -292,20 +204,20 @@ double renderSeconds (const Options& o, double fileLength, const Synth& synth)
 //==============================================================================
 // The built-in phrase: a chord of `notes` keys from C3 up in fifths and thirds,
 // held for the first three quarters of the render.
-juce::MidiMessageSequence testPhrase (int notes, double seconds)
+std::vector<juce::MidiMessage> testPhrase (int notes, double seconds)
 {
-    juce::MidiMessageSequence seq;
+    std::vector<juce::MidiMessage> ons, offs;
     static const int steps[] = { 7, 5, 4, 3 };
     int note = 48;
     for (int i = 0; i < notes; ++i)
     {
         const int channel = 2 + i % 15;
-        seq.addEvent (juce::MidiMessage::noteOn (channel, juce::jlimit (0, 127, note), (juce::uint8) 100), 0.0);
-        seq.addEvent (juce::MidiMessage::noteOff (channel, juce::jlimit (0, 127, note)), seconds * 0.75);
+        ons.push_back (juce::MidiMessage::noteOn (channel, juce::jlimit (0, 127, note), (juce::uint8) 100).withTimeStamp (0.0));
+        offs.push_back (juce::MidiMessage::noteOff (channel, juce::jlimit (0, 127, note)).withTimeStamp (seconds * 0.75));
         note += steps[i % 4];
     }
-    seq.sort();
-    return seq;
+    ons.insert (ons.end(), offs.begin(), offs.end());
+    return ons;
 }
 
 void warnWhenWaveless (const TavrelSynthAudioProcessor& processor)
@@ -320,7 +232,7 @@ void warnWhenWaveless (const TavrelSynthAudioProcessor& processor)
               << "\"\n";
 }
 
-Problem checkRoom (const Options& o, double seconds, int channels, juce::int64 totalSamples)
+Problem checkRoom (const Options& o, const juce::File& target, double seconds, int channels, juce::int64 totalSamples)
 {
     const auto bytes = totalSamples * channels * (juce::int64) sizeof (float);
     const auto megabytes = [] (juce::int64 n) { return juce::String ((double) n / 1.0e6, 1) + " MB"; };
@@ -329,7 +241,7 @@ Problem checkRoom (const Options& o, double seconds, int channels, juce::int64 t
         return length + " at --rate " + juce::String (o.rate) + ": " + juce::String ((double) bytes / 1.0e9, 2)
                + " GB of audio, more than a WAV file holds (4.29 GB)";
 
-    const auto free = o.out.getParentDirectory().getBytesFreeOnVolume();
+    const auto free = target.getParentDirectory().getBytesFreeOnVolume();
     if (free > 0 && free < bytes + (1 << 20))
         return "--out " + o.out.getFullPathName() + ": " + megabytes (bytes) + " to write, " + megabytes (free) + " free";
     return {};
@@ -345,11 +257,19 @@ double peakMegabytes()
 //==============================================================================
 struct Render
 {
+    // The framework's MidiBuffer finds each new event's place by walking the events
+    // before it, so a block of k events costs k squared. A block holding more than this
+    // many ends early, before the sample where they overflow; more than this many on one
+    // sample go a sample later, this many at a time.
+    static constexpr size_t maxEventsPerBlock = 256;
+
     juce::AudioProcessor& processor;
     juce::AudioFormatWriter& writer;
-    const juce::MidiMessageSequence& sequence;
+    const std::vector<juce::MidiMessage>& events;
     double rate;
     int block;
+
+    juce::int64 sampleOf (size_t event) const { return (juce::int64) std::floor (events[event].getTimeStamp() * rate); }
 
     // Streams totalSamples into the writer a block at a time; false when a write fails.
     bool run (juce::int64 totalSamples)
@@ -357,23 +277,30 @@ struct Render
         const int channels = processor.getTotalNumOutputChannels();
         juce::AudioBuffer<float> buffer (channels, block);
         juce::MidiBuffer midi;
-        int nextEvent = 0;
-        for (juce::int64 pos = 0; pos < totalSamples; pos += block)
+        size_t nextEvent = 0;
+        for (juce::int64 pos = 0; pos < totalSamples;)
         {
-            const int n = (int) juce::jmin ((juce::int64) block, totalSamples - pos);
-            midi.clear();
-            for (; nextEvent < sequence.getNumEvents(); ++nextEvent)
+            auto n = juce::jmin ((juce::int64) block, totalSamples - pos);
+            auto end = nextEvent;
+            while (end < events.size() && end - nextEvent <= maxEventsPerBlock && sampleOf (end) < pos + n)
+                ++end;
+            if (end - nextEvent > maxEventsPerBlock)
             {
-                const auto& message = sequence.getEventPointer (nextEvent)->message;
-                const auto at = (juce::int64) std::floor (message.getTimeStamp() * rate);
-                if (at >= pos + n)
-                    break;
-                midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, at - pos));
+                end = nextEvent + maxEventsPerBlock;
+                const auto overflow = sampleOf (end);
+                n = juce::jmax ((juce::int64) 1, overflow - pos);
+                while (overflow > pos && end > nextEvent && sampleOf (end - 1) >= overflow)
+                    --end;
             }
-            buffer.setSize (channels, n, false, false, true);
+
+            midi.clear();
+            for (; nextEvent < end; ++nextEvent)
+                midi.addEvent (events[nextEvent], (int) juce::jmax ((juce::int64) 0, sampleOf (nextEvent) - pos));
+            buffer.setSize (channels, (int) n, false, false, true);
             processor.processBlock (buffer, midi);
-            if (! writer.writeFromAudioSampleBuffer (buffer, 0, n))
+            if (! writer.writeFromAudioSampleBuffer (buffer, 0, (int) n))
                 return false;
+            pos += n;
         }
         return true;
     }
@@ -389,8 +316,11 @@ int fail (const juce::String& problem, int code = 2)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    if (auto problem = Utf8Text::arguments (argc, argv, args))
+        return fail (*problem);
     Options o;
-    if (auto problem = readOptions (juce::StringArray (argv + 1, argc - 1), o))
+    if (auto problem = readOptions (args, o))
         return fail (*problem + " (--help shows the usage)");
     if (o.help)
     {
@@ -398,33 +328,39 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    juce::TemporaryFile temporary (o.out, juce::TemporaryFile::useHiddenFile);
+    juce::File target;
+    if (auto problem = OutputFile::resolve (o.out, target))
+        return fail (*problem);
+    juce::TemporaryFile temporary (target, OutputFile::temporaryBeside (target));
     std::unique_ptr<juce::FileOutputStream> stream;
     if (auto problem = openOutput (o, temporary, stream))
         return fail (*problem);
 
-    juce::MidiMessageSequence sequence;
-    double fileLength = 0.0;
+    MidiFileReader::Song song;
     if (o.midi != juce::File())
-        if (auto problem = loadMidi (o.midi, sequence, fileLength))
+    {
+        if (auto problem = MidiFileReader::read ("--midi", o.midi, song))
             return fail (*problem);
+        if (! std::isfinite (song.seconds) || song.seconds > maxSeconds)
+            return fail ("--midi " + o.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds) + " s");
+    }
 
     TavrelSynthAudioProcessor processor;
-    warnWhenWaveless (processor);
     if (auto problem = applySettings (processor, o))
         return fail (*problem);
+    warnWhenWaveless (processor); // after every check, so that a refusal stays one line
 
-    const double seconds = renderSeconds (o, fileLength, processor.getSynth());
+    const double seconds = renderSeconds (o, song.seconds, processor.getSynth());
     if (o.midi == juce::File())
-        sequence = testPhrase (o.notes, seconds);
+        song.events = testPhrase (o.notes, seconds);
 
     const int channels = processor.getTotalNumOutputChannels();
     const auto totalSamples = (juce::int64) std::ceil (seconds * o.rate);
-    if (auto problem = checkRoom (o, seconds, channels, totalSamples))
+    if (auto problem = checkRoom (o, target, seconds, channels, totalSamples))
         return fail (*problem);
 
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), o.rate, (unsigned) channels, 32, {}, 0));
+        juce::WavAudioFormat().createWriterFor (stream.get(), (double) o.rate, (unsigned) channels, 32, {}, 0));
     if (writer == nullptr)
         return fail ("--out " + o.out.getFullPathName() + ": cannot start a WAV file", 1);
     stream.release(); // the writer owns it now
@@ -432,7 +368,7 @@ int main (int argc, char** argv)
     processor.setRateAndBufferSizeDetails (o.rate, o.block);
     processor.prepareToPlay (o.rate, o.block);
     const auto start = std::chrono::steady_clock::now();
-    const bool written = Render { processor, *writer, sequence, o.rate, o.block }.run (totalSamples);
+    const bool written = Render { processor, *writer, song.events, (double) o.rate, o.block }.run (totalSamples);
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     processor.releaseResources();
     writer.reset(); // completes the header and closes the file

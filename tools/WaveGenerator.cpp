@@ -1,4 +1,6 @@
 // Writes the default single-cycle waves: additive, band-limited, 1024 samples each.
+#include "tools/common/Utf8Text.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -144,7 +146,12 @@ std::optional<juce::String> folderArgument (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    const juce::StringArray args (argv + 1, argc - 1);
+    juce::StringArray args;
+    if (auto problem = Utf8Text::arguments (argc, argv, args))
+    {
+        std::cerr << "TavrelWaveGenerator: " << *problem << "\n";
+        return 2;
+    }
     const auto folderName = folderArgument (args);
     if (! folderName)
     {

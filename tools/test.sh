@@ -56,7 +56,7 @@ $norandom ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'Thread|T
 section "fuzzers"
 # A fixed seed and a fixed number of inputs (about a minute each here) make every run
 # of a build try the same inputs, on any machine: a finding never depends on speed.
-fuzz_runs() { case "$1" in StateFuzzer) echo 10000 ;; *) echo 60000 ;; esac; }
+fuzz_runs() { case "$1" in StateFuzzer) echo 10000 ;; MidiFileFuzzer) echo 400000 ;; *) echo 60000 ;; esac; }
 for fuzzer in build-asan/fuzz/*Fuzzer; do
     name=$(basename "$fuzzer")
     seeds="fuzz/corpus/$(echo "${name%Fuzzer}" | tr "[:upper:]" "[:lower:]")"

@@ -1,69 +1,17 @@
 #include "engine/parameters/StateBlock.h"
-#include "engine/waves/WavFileReader.h"
 #include "engine/waves/WaveformFolder.h"
 #include "tests/support/TestWaves.h"
 #include "tests/support/WaveformFixture.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
+using namespace ToolRunner;
+
 namespace
 {
-struct Outcome
-{
-    int exitCode = -1;
-    juce::StringArray lines; // stdout and stderr, without the framework's debug banner
-};
-
-Outcome runTool (const juce::StringArray& command)
-{
-    Outcome outcome;
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return outcome;
-    outcome.lines.addLines (process.readAllProcessOutput().trimEnd());
-    for (int i = outcome.lines.size(); --i >= 0;)
-        if (outcome.lines[i].startsWith ("JUCE v"))
-            outcome.lines.remove (i);
-    if (process.waitForProcessToFinish (60000))
-        outcome.exitCode = (int) process.getExitCode();
-    return outcome;
-}
-
-bool run (const juce::StringArray& command, juce::String* output = nullptr)
-{
-    const auto outcome = runTool (command);
-    if (output != nullptr)
-        *output = outcome.lines.joinIntoString ("\n");
-    return outcome.exitCode == 0;
-}
-
-// Runs a command with the given working directory.
-Outcome runIn (const juce::File& directory, const juce::StringArray& command)
-{
-    juce::StringArray shell { "/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", directory.getFullPathName() };
-    shell.addArray (command);
-    return runTool (shell);
-}
-
-juce::StringArray namesIn (const juce::File& directory)
-{
-    juce::StringArray names;
-    // Hidden files too: the renderer's temporary file is one.
-    for (const auto& entry : juce::RangedDirectoryIterator (directory, true, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getRelativePathFrom (directory));
-    names.sort (false);
-    return names;
-}
-
-// Through the program's own reader, so what the tools write is what it accepts.
-juce::AudioBuffer<float> readWave (const juce::File& file)
-{
-    auto samples = WavFileReader::read (file, std::numeric_limits<int>::max(), WavFileReader::maxChannels);
-    return samples.has_value() ? std::move (*samples) : juce::AudioBuffer<float>();
-}
-
 // Harmonic magnitudes 0..511 of one 1024-sample cycle.
 std::vector<float> harmonics (const juce::AudioBuffer<float>& cycle)
 {
@@ -72,32 +20,6 @@ std::vector<float> harmonics (const juce::AudioBuffer<float>& cycle)
     std::copy (cycle.getReadPointer (0), cycle.getReadPointer (0) + 1024, data.begin());
     fft.performFrequencyOnlyForwardTransform (data.data(), true);
     return { data.begin(), data.begin() + 512 };
-}
-// A one-track MIDI file at the default 120 beats per minute, its events placed 960
-// ticks to the beat; the header's time division is written as given.
-juce::File writeMidi (const juce::File& file, const std::vector<std::pair<juce::MidiMessage, double>>& eventsInBeats,
-                      juce::uint16 division = 960)
-{
-    juce::MidiMessageSequence track;
-    for (const auto& [message, beats] : eventsInBeats)
-        track.addEvent (message, beats * 960.0);
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (960);
-    midi.addTrack (track);
-    juce::MemoryOutputStream bytes;
-    midi.writeTo (bytes);
-
-    auto data = bytes.getMemoryBlock();
-    data[12] = (char) (division >> 8); // the division follows "MThd", the length, the type and the track count
-    data[13] = (char) (division & 0xff);
-    file.replaceWithData (data.getData(), data.getSize());
-    return file;
-}
-
-double rms (const juce::AudioBuffer<float>& audio, double fromSeconds, double toSeconds, double rate)
-{
-    const int from = (int) (fromSeconds * rate), to = juce::jmin (audio.getNumSamples(), (int) (toSeconds * rate));
-    return to > from ? audio.getRMSLevel (0, from, to - from) : 0.0;
 }
 
 double peakMegabytes (const juce::StringArray& lines)
@@ -110,7 +32,7 @@ double peakMegabytes (const juce::StringArray& lines)
 TEST (WaveGenerator, WritesBandLimitedSingleCycles)
 {
     WaveformFixture fixture;
-    ASSERT_TRUE (run ({ TAVREL_WAVE_GENERATOR, fixture.getDirectory().getFullPathName() }));
+    ASSERT_EQ (run ({ TAVREL_WAVE_GENERATOR, fixture.getDirectory().getFullPathName() }).exitCode, 0);
 
     const auto waves = WaveformFolder::scan (fixture.getDirectory());
     const auto names = WaveformFolder::choiceNames (waves);
@@ -176,11 +98,10 @@ TEST (Renderer, RendersAWaveFileInPlaceOfTheOldOneAndReportsSpeed)
     fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
     const auto out = fixture.getDirectory().getChildFile ("out.wav");
     out.replaceWithText ("an older render");
-    juce::String text;
-    ASSERT_TRUE (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "44100", "--block", "100", "--seconds", "0.5", "--set",
-                        "OSC1GAIN=-6", "--notes", "3" },
-                      &text));
-    EXPECT_TRUE (text.contains ("real-time factor"));
+    const auto outcome = run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "44100", "--block", "100", "--seconds", "0.5",
+                                "--set", "OSC1GAIN=-6", "--notes", "3" });
+    ASSERT_EQ (outcome.exitCode, 0);
+    EXPECT_TRUE (outcome.lines.joinIntoString ("\n").contains ("real-time factor"));
 
     const auto audio = readWave (out);
     EXPECT_EQ (audio.getNumChannels(), 2);
@@ -205,9 +126,6 @@ TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
     juce::MemoryBlock otherRoot;
     StateBlock::write (juce::ValueTree ("Other"), otherRoot);
     dir.getChildFile ("other.state").replaceWithData (otherRoot.getData(), otherRoot.getSize());
-    writeMidi (dir.getChildFile ("smpte0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } },
-               0xe700); // 25 frames a second, 0 ticks a frame
-    writeMidi (dir.getChildFile ("beats0.mid"), { { juce::MidiMessage::noteOn (2, 60, 0.8f), 0.0 } }, 0); // 0 ticks a beat
     const auto before = namesIn (dir);
 
     struct Case
@@ -239,11 +157,10 @@ TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
         { { "--out", out, "--rate", "384000", "--seconds", "3000" }, "--seconds" },
         { { "--out", out, "--rate", "44.1k" }, "--rate" },
         { { "--out", out, "--rate", "1e9" }, "--rate" },
+        { { "--out", out, "--rate", "8000.9" }, "--rate" }, // a header of whole hertz would contradict its byte rate
         { { "--out", out, "--seconds", "-1" }, "--seconds" },
         { { "--out", out, "--seconds", "inf" }, "--seconds" },
         { { "--out", out, "--notes", "200" }, "--notes" },
-        { { "--out", out, "--midi", path ("smpte0.mid") }, "--midi" },
-        { { "--out", out, "--midi", path ("beats0.mid") }, "--midi" },
         { { "--out", out, "--midi", path ("junk.bin") }, "--midi" },
         { { "--out", out, "--midi", path ("missing.mid") }, "--midi" },
         { { "--out", out, "--frobnicate", "1" }, "--frobnicate" },
@@ -254,8 +171,8 @@ TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
         SCOPED_TRACE (c.args.joinIntoString (" "));
         juce::StringArray command { TAVREL_RENDER };
         command.addArray (c.args);
-        const auto outcome = runTool (command);
-        EXPECT_NE (outcome.exitCode, 0);
+        const auto outcome = run (command);
+        EXPECT_EQ (outcome.exitCode, 2);
         EXPECT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
         EXPECT_TRUE (outcome.lines[0].contains (c.named)) << outcome.lines[0];
         EXPECT_EQ (keep.loadFileAsString(), "the last good render");
@@ -267,14 +184,15 @@ TEST (Renderer, PlaysAWholeSongAndItsRelease)
 {
     WaveformFixture fixture;
     fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
-    const auto song = writeMidi (fixture.getDirectory().getChildFile ("song.mid"),
-                                 { { juce::MidiMessage::noteOn (2, 57, 0.8f), 0.0 }, { juce::MidiMessage::noteOff (2, 57), 10.0 } });
+    const auto song = midiSeed ("song.mid");
     const auto out = fixture.getDirectory().getChildFile ("song.wav");
     const double rate = 24000.0;
 
     // The note ends at 5 s, past the 4 s a render lasts by default; its release takes 1.5 s.
-    ASSERT_TRUE (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000", "--set",
-                        "ENV1RELEASE=1.5" }));
+    ASSERT_EQ (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000", "--set",
+                      "ENV1RELEASE=1.5" })
+                   .exitCode,
+               0);
     const auto audio = readWave (out);
     const double seconds = audio.getNumSamples() / rate;
     EXPECT_GE (seconds, 6.5);
@@ -285,8 +203,10 @@ TEST (Renderer, PlaysAWholeSongAndItsRelease)
     EXPECT_GT (rms (audio, 6.2, 6.3, rate), held * 0.05) << "the release still sounds near its end";
     EXPECT_LT (audio.getMagnitude (0, (int) (6.5 * rate), audio.getNumSamples() - (int) (6.5 * rate)), 1e-4f) << "and has ended";
 
-    ASSERT_TRUE (
-        run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000", "--seconds", "2" }));
+    ASSERT_EQ (
+        run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song.getFullPathName(), "--rate", "24000", "--seconds", "2" })
+            .exitCode,
+        0);
     EXPECT_EQ (readWave (out).getNumSamples(), 48000) << "--seconds sets the length by hand";
 }
 
@@ -294,7 +214,7 @@ TEST (Renderer, SaysWhereWavesAreMissingAndGoesOn)
 {
     WaveformFixture emptyFolder;
     const auto out = emptyFolder.getDirectory().getChildFile ("out.wav");
-    const auto outcome = runTool ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "0.1" });
+    const auto outcome = run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "0.1" });
     EXPECT_EQ (outcome.exitCode, 0);
     const auto warning = outcome.lines[0];
     EXPECT_TRUE (warning.contains ("\"" + emptyFolder.getDirectory().getFullPathName() + "\"")) << warning;
@@ -308,7 +228,7 @@ TEST (Renderer, MemoryDoesNotGrowWithTheLength)
     const auto out = fixture.getDirectory().getChildFile ("long.wav");
     const auto peakFor = [&] (const char* seconds) {
         const auto outcome =
-            runTool ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "8000", "--notes", "0", "--seconds", seconds });
+            run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--rate", "8000", "--notes", "0", "--seconds", seconds });
         EXPECT_EQ (outcome.exitCode, 0);
         return peakMegabytes (outcome.lines);
     };
@@ -318,4 +238,43 @@ TEST (Renderer, MemoryDoesNotGrowWithTheLength)
     EXPECT_GT (shortPeak, 0.0);
     EXPECT_LT (longPeak, shortPeak + 10.0);
     EXPECT_GE (out.getSize(), 900LL * 8000 * 2 * 4);
+}
+
+TEST (Tools, TakeArgumentsAsUtf8AndKeepNamesAsGiven)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    const auto folder = juce::String::fromUTF8 ("\xc3\xbcn\xc3\xaf-w\xc3\xa5ves"); // "ünï-wåves"
+    const auto out = juce::String::fromUTF8 ("\xc3\xbc.wav");                      // "ü.wav"
+    const auto song = juce::String::fromUTF8 ("s\xc3\xb3ng.mid");                  // "sóng.mid"
+    ASSERT_TRUE (midiSeed ("song.mid").copyFileTo (dir.getChildFile (song)));
+
+    EXPECT_EQ (runIn (dir, { TAVREL_WAVE_GENERATOR, folder }).exitCode, 0);
+    EXPECT_EQ (WaveformFolder::scan (dir.getChildFile (folder)).size(), 11u);
+    EXPECT_EQ (runIn (dir, { TAVREL_RENDER, "--out", out, "--midi", song, "--seconds", "0.1" }).exitCode, 0);
+    EXPECT_EQ (readWave (dir.getChildFile (out)).getNumSamples(), 4800);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4) << namesIn (dir).joinIntoString (", ");
+
+    // Bytes that are not UTF-8 (a lone byte, an overlong zero) name nothing the tools can keep as given.
+    const auto before = namesIn (dir);
+    struct Case
+    {
+        juce::StringArray command;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        { { TAVREL_RENDER, "--seconds", "0.1", "--out" }, "\\377.wav" },
+        { { TAVREL_RENDER, "--seconds", "0.1", "--out" }, "a\\300\\200.wav" },
+        { { TAVREL_WAVE_GENERATOR }, "w\\351ves" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bytes);
+        const auto outcome = runWithRawArgument (dir, c.command, c.bytes);
+        EXPECT_EQ (outcome.exitCode, 2);
+        ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
+        EXPECT_TRUE (outcome.lines[0].contains ("is not UTF-8 text")) << outcome.lines[0];
+        EXPECT_EQ (namesIn (dir), before);
+    }
 }
