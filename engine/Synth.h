@@ -42,11 +42,17 @@ struct EnvelopeParameters
 // The engine's MPE synthesiser: the framework assigns notes to the 16 voices, steals
 // and renders them; this class adds what the voices share (parameter handles, the
 // modulation matrix, the wave tables) and keeps note handling free of allocation.
-// The framework's own public members are the processor's; the editor uses only the
-// members below that name a thread it runs on.
-class Synth : public juce::MPESynthesiser
+//
+// The framework's synthesiser is a private base: several of its public members are not
+// virtual, so called through a base reference they would skip the note store and the
+// MIDI byte reader, and others (legacy mode, the sub-block size) are not offered. Only
+// the members below can be called from outside; the editor uses those that name a
+// thread it runs on.
+class Synth : private juce::MPESynthesiser
 {
 public:
+    using TrackingMode = juce::MPEInstrument::TrackingMode;
+
     static constexpr int numVoices = 16;
 
     // Message thread, while the processor is built and torn down.
@@ -68,6 +74,11 @@ public:
 
     void setCurrentPlaybackSampleRate (double newRate) override;
     void turnOffAllVoices (bool allowTailOff) override;
+
+    // The framework's, as they are: the processor's set-up and the voice list.
+    using juce::MPESynthesiser::getNumVoices;
+    using juce::MPESynthesiser::getVoice;
+    using juce::MPESynthesiser::setVoiceStealingEnabled;
 
     //==============================================================================
     // Audio thread: renders one block; the oscillators' tables change only between blocks.
@@ -99,11 +110,10 @@ public:
     std::vector<SynthVoice*> synthVoices;
     juce::AudioProcessorValueTreeState& apvts; // used while constructing only; kept as the synthesiser's named tree
 
-protected:
+private:
     // Audio thread: the framework's choice, without the list it allocates for each steal.
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = juce::MPENote()) const override;
 
-private:
     // Audio thread: as the framework's, but the notes go to the note store.
     void handleMidiEvent (const juce::MidiMessage& message) override;
 
