@@ -2,7 +2,8 @@
 
 #include "engine/MPENoteStore.h"
 #include "engine/ModulationMatrix.h"
-#include "engine/parameters/ParameterTable.h"
+#include "engine/VoiceContext.h"
+#include "engine/parameters/ParameterRecords.h"
 #include "engine/waves/OscillatorTables.h"
 #include "engine/waves/WavetableLibrary.h"
 
@@ -12,32 +13,6 @@
 #include <vector>
 
 class SynthVoice;
-
-// Non-owning handles into the processor's parameter tree, found once by ID. Each field
-// holds the parameter of its own member of the parameter table, at the record's instance.
-struct OscillatorParameters
-{
-    juce::RangedAudioParameter *type, *detune, *semi, *gain, *pan, *unisonVoices, *unisonDetune, *unisonSpread, *bypass;
-    TAVREL_FIELDS_OF (Oscillator, )
-};
-
-struct FilterParameters
-{
-    juce::RangedAudioParameter *bypass, *cutoff, *resonance, *drive;
-    TAVREL_FIELDS_OF (Filter, )
-};
-
-struct LFOParameters
-{
-    juce::RangedAudioParameter *frequency, *depth, *wave, *phase, *polarity;
-    TAVREL_FIELDS_OF (LFO, )
-};
-
-struct EnvelopeParameters
-{
-    juce::RangedAudioParameter *attack, *decay, *sustain, *release;
-    TAVREL_FIELDS_OF (Envelope, )
-};
 
 // The engine's MPE synthesiser: the framework assigns notes to the 16 voices, steals
 // and renders them; this class adds what the voices share (parameter handles, the
@@ -95,34 +70,38 @@ public:
     // Message thread: frees the replaced sets that the audio thread has finished with.
     void releaseRetiredWavetables();
 
-    // Which table each oscillator plays, decided by the last choice or hand-over. Each
-    // of its getters says the thread it serves.
-    const OscillatorTables& getOscillatorTables() const noexcept { return *oscillatorTables; }
+    // Any thread: what every voice reads (the parameter records, the matrix, which table
+    // each oscillator plays), fixed once the constructor returns.
+    const VoiceContext& getVoiceContext() const noexcept { return voiceContext; }
 
-    //==============================================================================
-    // Fixed once the constructor returns, so any thread may read them; only the
-    // matrix's depths and routes change, on the threads ModulationMatrix names.
+private:
+    // The records, in instance order; the voices read them through the context.
     std::vector<std::unique_ptr<OscillatorParameters>> oscillatorParameters;
     std::vector<std::unique_ptr<FilterParameters>> filterParameters;
     std::vector<std::unique_ptr<LFOParameters>> lfoParameters;
     std::vector<std::unique_ptr<EnvelopeParameters>> envelopeParameters;
+
+public:
+    // Fixed once the constructor returns, so any thread may read them; only the
+    // matrix's depths and routes change, on the threads ModulationMatrix names.
     ModulationMatrix modulationMatrix;
     std::vector<SynthVoice*> synthVoices;
-    juce::AudioProcessorValueTreeState& apvts; // used while constructing only; kept as the synthesiser's named tree
 
 private:
+    juce::AudioProcessorValueTreeState& apvts; // used while constructing only; kept as the synthesiser's named tree
+
     // Audio thread: the framework's choice, without the list it allocates for each steal.
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = juce::MPENote()) const override;
 
     // Audio thread: as the framework's, but the notes go to the note store.
     void handleMidiEvent (const juce::MidiMessage& message) override;
 
-    void createParameterRecords();
     void createModulationTargets();
     void collectSynthVoices();
 
+    OscillatorTables oscillatorTables;
+    const VoiceContext voiceContext;
     MPENoteStore noteStore { *this };
-    std::unique_ptr<OscillatorTables> oscillatorTables;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synth)
 };

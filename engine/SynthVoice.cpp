@@ -1,7 +1,6 @@
 #include "engine/SynthVoice.h"
 
 #include "engine/parameters/ParameterIds.h"
-#include "engine/Synth.h"
 
 #include <cmath>
 
@@ -20,18 +19,18 @@ Targets findTargets (const ModulationMatrix& matrix, juce::AudioProcessorValueTr
 }
 } // namespace
 
-SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner) : synth (owner)
+SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, const VoiceContext& voiceContext) : context (voiceContext)
 {
     for (auto& source : modulationSources)
         source.store (0.0f);
 
-    parameterSmoothers.resize ((size_t) synth.modulationMatrix.size());
-    for (auto* target : synth.modulationMatrix.getTargets())
+    parameterSmoothers.resize ((size_t) context.modulationMatrix.size());
+    for (auto* target : context.modulationMatrix.getTargets())
     {
         TargetCache cache;
         cache.floatParameter = dynamic_cast<const juce::AudioParameterFloat*> (target);
         cache.intParameter = dynamic_cast<const juce::AudioParameterInt*> (target);
-        cache.depths = synth.modulationMatrix.getDepths ((int) targetCaches.size());
+        cache.depths = context.modulationMatrix.getDepths ((int) targetCaches.size());
         targetCaches.push_back (cache);
     }
     findParameterHandles (apvts);
@@ -53,12 +52,12 @@ SynthVoice::~SynthVoice() = default;
 
 void SynthVoice::findParameterHandles (juce::AudioProcessorValueTreeState& apvts)
 {
-    const auto& matrix = synth.modulationMatrix;
+    const auto& matrix = context.modulationMatrix;
     for (int e = 0; e < numEnvelopes; ++e)
         envelopeTargets[(size_t) e] = findTargets<EnvelopeTargets> (matrix, apvts, e + 1);
     for (int k = 0; k < numLFOs; ++k)
     {
-        const auto& r = *synth.lfoParameters[(size_t) k];
+        const auto& r = *context.lfoParameters[(size_t) k];
         lfoTargets[(size_t) k] = findTargets<LFOTargets> (matrix, apvts, k + 1);
         lfoWaves[(size_t) k] = DiscreteParameter (r.wave);
         lfoPolarities[(size_t) k] = DiscreteParameter (r.polarity);
@@ -66,10 +65,10 @@ void SynthVoice::findParameterHandles (juce::AudioProcessorValueTreeState& apvts
     for (int k = 0; k < numOscillators; ++k)
     {
         oscillatorTargets[(size_t) k] = findTargets<OscillatorTargets> (matrix, apvts, k + 1);
-        oscillatorSwitches[(size_t) k] = DiscreteParameter (synth.oscillatorParameters[(size_t) k]->bypass);
+        oscillatorSwitches[(size_t) k] = DiscreteParameter (context.oscillatorParameters[(size_t) k]->bypass);
     }
     filterTargets = findTargets<FilterTargets> (matrix, apvts, 1);
-    filterSwitch = DiscreteParameter (synth.filterParameters.front()->bypass);
+    filterSwitch = DiscreteParameter (context.filterParameters.front()->bypass);
 }
 
 SynthVoice::DiscreteParameter::DiscreteParameter (const juce::RangedAudioParameter* p)
@@ -181,7 +180,7 @@ void SynthVoice::settleSmoothers() noexcept
 {
     computeModulationSources();
 
-    const auto& targets = synth.modulationMatrix.getTargets();
+    const auto& targets = context.modulationMatrix.getTargets();
     for (size_t i = 0; i < parameterSmoothers.size(); ++i)
         parameterSmoothers[i].setCurrentAndTargetValue (modulatedTarget (targets[i], (int) i));
 }
@@ -266,12 +265,12 @@ void SynthVoice::processChunk (int numSamples)
 {
     juce::dsp::AudioBlock<float> block (voiceBuffer);
     auto chunk = block.getSubBlock (0, (size_t) numSamples);
-    const juce::dsp::ProcessContextReplacing<float> context (chunk);
+    const juce::dsp::ProcessContextReplacing<float> inPlace (chunk);
 
-    gain.process (context);
+    gain.process (inPlace);
     if (filterEnabled)
         filter.process (voiceBuffer.getWritePointer (0), voiceBuffer.getWritePointer (1), numSamples);
-    outputGain.process (context);
+    outputGain.process (inPlace);
 
     float amplitude[maxChunkSize];
     envelopes[0].getNextSamples (amplitude, numSamples);
@@ -340,7 +339,7 @@ void SynthVoice::updateEnvelopes (int numSamples)
 
     for (int e = 0; e < numEnvelopes; ++e)
     {
-        const auto& record = *synth.envelopeParameters[(size_t) e];
+        const auto& record = *context.envelopeParameters[(size_t) e];
         const auto& targets = envelopeTargets[(size_t) e];
         const float attack = modulated (record.attack, targets.attack);
         const float decay = modulated (record.decay, targets.decay);
@@ -357,7 +356,7 @@ void SynthVoice::updateLFOs (int numSamples)
         auto& lfo = lfos[(size_t) k];
         lfo.advance (numSamples);
 
-        const auto& record = *synth.lfoParameters[(size_t) k];
+        const auto& record = *context.lfoParameters[(size_t) k];
         const auto& targets = lfoTargets[(size_t) k];
         LFO::Parameters p;
         p.waveform = lfoWaves[(size_t) k].getIndex();
@@ -374,7 +373,7 @@ void SynthVoice::updateOscillators (double pitch)
 {
     for (int k = 0; k < numOscillators; ++k)
     {
-        const auto& record = *synth.oscillatorParameters[(size_t) k];
+        const auto& record = *context.oscillatorParameters[(size_t) k];
         const auto& targets = oscillatorTargets[(size_t) k];
         auto& oscillator = oscillators[(size_t) k];
 
@@ -395,7 +394,7 @@ void SynthVoice::updateOscillators (double pitch)
 
 void SynthVoice::updateOscillatorTable (int index)
 {
-    const auto* set = synth.getOscillatorTables().getForAudioThread (index);
+    const auto* set = context.oscillatorTables.getForAudioThread (index);
     if (set != tablesInUse[(size_t) index])
     {
         tablesInUse[(size_t) index] = set;
@@ -405,7 +404,7 @@ void SynthVoice::updateOscillatorTable (int index)
 
 void SynthVoice::updateFilter()
 {
-    const auto& record = *synth.filterParameters.front();
+    const auto& record = *context.filterParameters.front();
     filterEnabled = filterSwitch.isOn();
     filter.setEnabled (filterEnabled);
     filter.setCutoffFrequencyHz (modulated (record.cutoff, filterTargets.cutoff));
@@ -437,7 +436,7 @@ float addRoutes (float base, const ModulationMatrix::Depths& depths, SourceValue
 float SynthVoice::modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept
 {
     const float base = parameter->getValue();
-    const auto* depths = synth.modulationMatrix.getDepths (targetIndex);
+    const auto* depths = context.modulationMatrix.getDepths (targetIndex);
     if (depths == nullptr)
         return base;
 
@@ -488,7 +487,7 @@ float SynthVoice::smoothedTargetValue (const juce::RangedAudioParameter* paramet
 
 float SynthVoice::getModulatedValue (const juce::RangedAudioParameter* parameter) const
 {
-    const int index = synth.modulationMatrix.indexOf (parameter);
+    const int index = context.modulationMatrix.indexOf (parameter);
     if (index < 0)
         return parameter->convertFrom0to1 (parameter->getValue());
 
@@ -522,7 +521,7 @@ juce::AudioBuffer<float> SynthVoice::getOscillatorWavetable (int oscillatorIndex
     table.clear();
 
     // The sets the message thread sees stay alive on it while it reads them.
-    if (const auto* set = synth.getOscillatorTables().getForMessageThread (oscillatorIndex))
+    if (const auto* set = context.oscillatorTables.getForMessageThread (oscillatorIndex))
         table.copyFrom (0, 0, set->getBand (0), WavetableSet::tableSize);
 
     return table;

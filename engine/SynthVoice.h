@@ -6,6 +6,7 @@
 #include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
 #include "engine/parameters/ParameterTable.h"
+#include "engine/VoiceContext.h"
 #include "engine/dsp/WavetableOscillator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,8 +16,6 @@
 #include <atomic>
 #include <limits>
 #include <vector>
-
-class Synth;
 
 // One voice: four wavetable oscillators, four LFOs, four envelopes (1 shapes the
 // amplitude, 2 to 4 modulate), a ladder low-pass and two gain stages. It renders in
@@ -32,8 +31,9 @@ public:
     static constexpr int numEnvelopes = ParameterTable::instancesOf (ParameterTable::Group::envelope);
     static constexpr double levelScale = 0.075;
 
-    // Message thread, while the synthesiser is built.
-    SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& synth);
+    // While the synthesiser is built: apvts serves the construction only; the context
+    // (the synthesiser's records, matrix and tables) outlives the voice.
+    SynthVoice (juce::AudioProcessorValueTreeState& apvts, const VoiceContext& context);
     ~SynthVoice() override;
 
     // Message thread, never while a block renders.
@@ -165,7 +165,7 @@ private:
     std::array<OscillatorTargets, numOscillators> oscillatorTargets {};
     FilterTargets filterTargets {};
     static float normalisedBase (const juce::RangedAudioParameter* parameter, TargetCache& cache) noexcept;
-    Synth& synth;
+    const VoiceContext context;
     bool isPlaying = false;
 
     juce::SmoothedValue<double> levelSmoother;
