@@ -6,8 +6,7 @@
 
 namespace
 {
-constexpr float smoothingSeconds = 0.01f; // 440 steps at 44.1 kHz, as the parameters always had
-constexpr double gainRampSeconds = 0.01;  // in double: as a float it loses a step (440, not 441)
+constexpr double gainRampSeconds = 0.01; // in double: as a float it loses a step (440, not 441)
 constexpr double pitchGlideSeconds = 0.005;
 
 // The matrix index of the parameter of every member of one instance.
@@ -19,20 +18,10 @@ Targets findTargets (const ModulationMatrix& matrix, juce::AudioProcessorValueTr
 }
 } // namespace
 
-SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, const VoiceContext& voiceContext) : context (voiceContext)
+SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, const VoiceContext& voiceContext)
+    : context (voiceContext)
+    , modulation (voiceContext.modulationMatrix)
 {
-    for (auto& source : modulationSources)
-        source.store (0.0f);
-
-    parameterSmoothers.resize ((size_t) context.modulationMatrix.size());
-    for (auto* target : context.modulationMatrix.getTargets())
-    {
-        TargetCache cache;
-        cache.floatParameter = dynamic_cast<const juce::AudioParameterFloat*> (target);
-        cache.intParameter = dynamic_cast<const juce::AudioParameterInt*> (target);
-        cache.depths = context.modulationMatrix.getDepths ((int) targetCaches.size());
-        targetCaches.push_back (cache);
-    }
     findParameterHandles (apvts);
 
     for (auto& envelope : envelopes)
@@ -91,8 +80,7 @@ bool SynthVoice::DiscreteParameter::isOn() const noexcept { return asSwitch != n
 
 void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
 {
-    for (auto& smoother : parameterSmoothers)
-        smoother.reset (sampleRate, smoothingSeconds);
+    modulation.prepare (sampleRate);
 
     for (auto& envelope : envelopes)
         envelope.setSampleRate (sampleRate);
@@ -179,10 +167,7 @@ void SynthVoice::startFromSilence()
 void SynthVoice::settleSmoothers() noexcept
 {
     computeModulationSources();
-
-    const auto& targets = context.modulationMatrix.getTargets();
-    for (size_t i = 0; i < parameterSmoothers.size(); ++i)
-        parameterSmoothers[i].setCurrentAndTargetValue (modulatedTarget (targets[i], (int) i));
+    modulation.settle();
 }
 
 void SynthVoice::noteStopped (bool allowTailOff)
@@ -246,8 +231,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         processChunk (n);
         addChunkTo (outputBuffer, startSample, n);
 
-        for (auto& smoother : parameterSmoothers)
-            smoother.skip (n);
+        modulation.advance (n);
 
         // Once every envelope is idle the rest of the call would add silence only.
         bool anyActive = false;
@@ -310,26 +294,21 @@ void SynthVoice::updateParameters (int numSamples)
 void SynthVoice::computeModulationSources()
 {
     const auto& note = currentlyPlayingNote;
-    float values[numModulationSources];
+    VoiceModulation::SourceValues values;
 
     for (int k = 0; k < numLFOs; ++k)
-        values[toIndex (ModulationSource::lfo1) + k] = lfos[(size_t) k].getCurrentValue();
+        values[(size_t) (toIndex (ModulationSource::lfo1) + k)] = lfos[(size_t) k].getCurrentValue();
 
-    values[toIndex (ModulationSource::mpeTimbre)] = note.timbre.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpePressure)] = note.pressure.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpePitchbend)] = note.pitchbend.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpeStrike)] = note.noteOnVelocity.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpeLift)] = note.noteOffVelocity.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpeTimbre)] = note.timbre.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpePressure)] = note.pressure.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpePitchbend)] = note.pitchbend.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpeStrike)] = note.noteOnVelocity.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpeLift)] = note.noteOffVelocity.asUnsignedFloat();
 
     for (int k = 0; k < 3; ++k)
-        values[toIndex (ModulationSource::modEnvelope1) + k] = envelopes[(size_t) k + 1].getNextSample();
+        values[(size_t) (toIndex (ModulationSource::modEnvelope1) + k)] = envelopes[(size_t) k + 1].getNextSample();
 
-    // Published whole, so the editor's query reads each value untorn.
-    for (int i = 0; i < numModulationSources; ++i)
-    {
-        sourceValues[(size_t) i] = values[i];
-        modulationSources[(size_t) i].store (values[i], std::memory_order_relaxed);
-    }
+    modulation.setSources (values);
 }
 
 void SynthVoice::updateEnvelopes (int numSamples)
@@ -413,93 +392,13 @@ void SynthVoice::updateFilter()
 }
 
 //==============================================================================
-namespace
-{
-// base plus the sum of depth x source over the sources, limited to 0..1. The products
-// are summed in four independent rows (in the same order on every thread), which keeps
-// the chain of dependent additions short.
-template <typename SourceValue>
-float addRoutes (float base, const ModulationMatrix::Depths& depths, SourceValue&& source) noexcept
-{
-    static_assert (numModulationSources == 12, "three groups of four sources");
-    const auto product = [&] (int i) { return depths[(size_t) i].load (std::memory_order_relaxed) * source (i); };
-    const float a = product (0) + product (4) + product (8);
-    const float b = product (1) + product (5) + product (9);
-    const float c = product (2) + product (6) + product (10);
-    const float d = product (3) + product (7) + product (11);
-
-    const float v = base + ((a + b) + (c + d));
-    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : juce::jlimit (0.0f, 1.0f, base);
-}
-} // namespace
-
-float SynthVoice::modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept
-{
-    const float base = parameter->getValue();
-    const auto* depths = context.modulationMatrix.getDepths (targetIndex);
-    if (depths == nullptr)
-        return base;
-
-    return addRoutes (base, *depths, [this] (int i) { return modulationSources[(size_t) i].load (std::memory_order_relaxed); });
-}
-
-float SynthVoice::normalisedBase (const juce::RangedAudioParameter* parameter, TargetCache& cache) noexcept
-{
-    // The stored value decides the normalised one; a NaN never matches and is redone.
-    float stored;
-    if (cache.floatParameter != nullptr)
-        stored = cache.floatParameter->get();
-    else if (cache.intParameter != nullptr)
-        stored = (float) cache.intParameter->get();
-    else
-        return parameter->getValue();
-
-    if (! (stored == cache.stored))
-    {
-        cache.stored = stored;
-        cache.base = parameter->getValue();
-    }
-    return cache.base;
-}
-
-float SynthVoice::modulatedTarget (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
-{
-    auto& cache = targetCaches[(size_t) targetIndex];
-    const float base = normalisedBase (parameter, cache);
-    const auto* depths = cache.depths;
-    return depths != nullptr ? addRoutes (base, *depths, [this] (int i) { return sourceValues[(size_t) i]; }) : base;
-}
-
-float SynthVoice::smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
-{
-    auto& cache = targetCaches[(size_t) targetIndex];
-    auto& smoother = parameterSmoothers[(size_t) targetIndex];
-    smoother.setTargetValue (modulatedTarget (parameter, targetIndex));
-    const float normalised = juce::jlimit (0.0f, 1.0f, smoother.getCurrentValue());
-
-    if (normalised != cache.normalised)
-    {
-        cache.normalised = normalised;
-        cache.value = parameter->convertFrom0to1 (normalised);
-    }
-    return cache.value;
-}
-
-float SynthVoice::getModulatedValue (const juce::RangedAudioParameter* parameter) const
+float SynthVoice::getModulatedValue (const juce::RangedAudioParameter* parameter, bool denormalise)
 {
     const int index = context.modulationMatrix.indexOf (parameter);
     if (index < 0)
-        return parameter->convertFrom0to1 (parameter->getValue());
+        return getParameterValue (parameter);
 
-    return modulatedNormalised (parameter, index);
-}
-
-float SynthVoice::modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
-{
-    if (targetIndex < 0)
-        return parameter->convertFrom0to1 (parameter->getValue());
-
-    return smoothedTargetValue (parameter, targetIndex);
+    return denormalise ? modulation.smoothedValue (parameter, index) : modulation.modulatedNormalised (parameter, index);
 }
 
 float SynthVoice::getParameterValue (const juce::RangedAudioParameter* parameter)

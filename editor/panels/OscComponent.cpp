@@ -136,8 +136,8 @@ void OscComponent::showModulation()
     if (juce::isPositiveAndBelow (voiceIndex, (int) synth.synthVoices.size()))
     {
         auto* voice = synth.synthVoices[(size_t) voiceIndex];
-        fine = voice->getModulatedValue (apvts.getParameter (ids.detuneID));
-        pan = voice->getModulatedValue (apvts.getParameter (ids.panID));
+        fine = voice->getModulatedValue (apvts.getParameter (ids.detuneID), false);
+        pan = voice->getModulatedValue (apvts.getParameter (ids.panID), false);
     }
 
     fineSlider.slider.getProperties().set (modProperty, fine);

@@ -203,8 +203,8 @@ TEST_F (EngineStress, AudioThreadNeitherAllocatesNorLocksWhileTheEditorThreadCha
         const int last = synth.getLastActiveVoiceIndex();
         if (last >= 0)
             for (int k = 0; k < 4; ++k)
-                juce::ignoreUnused (
-                    synth.synthVoices[(size_t) last]->getModulatedValue (synth.getVoiceContext().oscillatorParameters[(size_t) k]->pan));
+                juce::ignoreUnused (synth.synthVoices[(size_t) last]->getModulatedValue (
+                    synth.getVoiceContext().oscillatorParameters[(size_t) k]->pan, false));
         juce::ignoreUnused (processor.getWavetable (step % 4));
 
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
