@@ -4,6 +4,7 @@
 
 double ReleaseTail::longestAudibleSeconds (const VoiceContext& voices)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto* release = voices.envelopeParameters.front()->release;
     float reach = release->getValue();
 

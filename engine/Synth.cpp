@@ -73,7 +73,8 @@ Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& 
     , envelopeParameters (recordsOf<EnvelopeParameters> (tree))
     , apvts (tree)
     , oscillatorTables (wavetables, typeParametersOf (oscillatorParameters))
-    , voiceContext { oscillatorParameters, filterParameters, lfoParameters, envelopeParameters, modulationMatrix, oscillatorTables }
+    , voiceContext { oscillatorParameters, filterParameters, lfoParameters, envelopeParameters,
+                     modulationMatrix,     oscillatorTables, rendering }
 {
     createModulationTargets();
 
@@ -114,32 +115,46 @@ int Synth::getLastActiveVoiceIndex() const noexcept
 }
 
 //==============================================================================
+void Synth::expectNoBlockRendering() const noexcept
+{
+    // Set-up that a block would read half-made, from another thread or from the
+    // block's own code.
+    jassert (! rendering.isRenderingABlock());
+}
+
 void Synth::setZoneLayout (const juce::MPEZoneLayout& newLayout)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setZoneLayout (newLayout);
     noteStore.setZoneLayout (newLayout);
 }
 
 void Synth::setPressureTrackingMode (TrackingMode mode)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setPressureTrackingMode (mode);
     noteStore.setPressureTrackingMode (mode);
 }
 
 void Synth::setPitchbendTrackingMode (TrackingMode mode)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setPitchbendTrackingMode (mode);
     noteStore.setPitchbendTrackingMode (mode);
 }
 
 void Synth::setTimbreTrackingMode (TrackingMode mode)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setTimbreTrackingMode (mode);
     noteStore.setTimbreTrackingMode (mode);
 }
 
 void Synth::setCurrentPlaybackSampleRate (double newRate)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    expectNoBlockRendering();
+
     // The framework releases its instrument's notes on a new rate; ours are here.
     if (newRate != getSampleRate())
         noteStore.releaseAllNotes();
@@ -149,6 +164,8 @@ void Synth::setCurrentPlaybackSampleRate (double newRate)
 
 void Synth::turnOffAllVoices (bool allowTailOff)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    expectNoBlockRendering();
     MPESynthesiser::turnOffAllVoices (allowTailOff);
     noteStore.releaseAllNotes();
 }
@@ -170,6 +187,7 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
     // and the framework's note-state lock is not taken, because every setting it guards
     // changes during construction or prepareToPlay, never while a block renders.
     jassert (getSampleRate() > 0.0);
+    rendering.blockStarts();
     oscillatorTables.blockStarts();
     constexpr int minimumSubBlock = 32; // the framework's default, not strict
 
@@ -196,6 +214,7 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
         renderNextSubBlock (output, previous, end - previous);
 
     oscillatorTables.blockEnds();
+    rendering.blockEnds();
 }
 
 //==============================================================================
@@ -257,6 +276,14 @@ juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote noteToStealVoi
 }
 
 //==============================================================================
-void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet) { oscillatorTables.handOver (std::move (newSet)); }
+void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    oscillatorTables.handOver (std::move (newSet));
+}
 
-void Synth::releaseRetiredWavetables() { oscillatorTables.releaseUnused(); }
+void Synth::releaseRetiredWavetables()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    oscillatorTables.releaseUnused();
+}

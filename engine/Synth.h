@@ -2,6 +2,7 @@
 
 #include "engine/MPENoteStore.h"
 #include "engine/ModulationMatrix.h"
+#include "engine/RenderingThread.h"
 #include "engine/VoiceContext.h"
 #include "engine/parameters/ParameterRecords.h"
 #include "engine/waves/OscillatorTables.h"
@@ -30,23 +31,28 @@ public:
 
     static constexpr int numVoices = 16;
 
-    // Message thread, while the processor is built and torn down.
+    // While the processor is built and torn down, on the thread that does it.
     Synth (juce::AudioProcessorValueTreeState& apvts, const WavetableLibrary& wavetables);
     ~Synth() override;
 
     // Any thread: the highest voice index with a note assigned, or -1; may be a block late.
     int getLastActiveVoiceIndex() const noexcept;
 
+    // Any thread: true while a block renders (see RenderingThread).
+    bool isRenderingABlock() const noexcept { return rendering.isRenderingABlock(); }
+
     //==============================================================================
-    // Message thread, never while a block renders (the processor's construction and
-    // prepareToPlay). These replace the framework's versions so that the note store,
-    // which holds the notes instead of the framework's instrument, gets the same settings.
+    // Never while a block renders: the processor's construction (on the thread that
+    // builds it) and prepareToPlay. These replace the framework's versions so that the
+    // note store, which holds the notes instead of the framework's instrument, gets the
+    // same settings.
     void setZoneLayout (const juce::MPEZoneLayout& newLayout);
     juce::MPEZoneLayout getZoneLayout() const { return noteStore.getZoneLayout(); }
     void setPressureTrackingMode (TrackingMode mode);
     void setPitchbendTrackingMode (TrackingMode mode);
     void setTimbreTrackingMode (TrackingMode mode);
 
+    // Message thread, never while a block renders (the processor's prepareToPlay).
     void setCurrentPlaybackSampleRate (double newRate) override;
     void turnOffAllVoices (bool allowTailOff) override;
 
@@ -57,6 +63,7 @@ public:
 
     //==============================================================================
     // Audio thread: renders one block; the oscillators' tables change only between blocks.
+    // The thread that calls it is the audio thread until it returns.
     void renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples);
 
     // A MidiMessage keeps messages up to this size without allocating.
@@ -98,7 +105,9 @@ private:
 
     void createModulationTargets();
     void collectSynthVoices();
+    void expectNoBlockRendering() const noexcept;
 
+    RenderingThread rendering;
     OscillatorTables oscillatorTables;
     const VoiceContext voiceContext;
     MPENoteStore noteStore { *this };

@@ -80,6 +80,9 @@ bool SynthVoice::DiscreteParameter::isOn() const noexcept { return asSwitch != n
 
 void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (! context.rendering.isRenderingABlock());
+
     modulation.prepare (sampleRate);
 
     for (auto& envelope : envelopes)
@@ -114,6 +117,7 @@ double SynthVoice::notePitch() const noexcept
 
 void SynthVoice::noteStarted()
 {
+    jassert (context.rendering.isThisThreadRendering()); // it moves the smoothers
     sounding.store (true);
     levelSmoother.setTargetValue (currentlyPlayingNote.noteOnVelocity.asUnsignedFloat());
 
@@ -215,6 +219,7 @@ void SynthVoice::releaseTables() noexcept
 //==============================================================================
 void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
+    jassert (context.rendering.isThisThreadRendering());
     if (! isPrepared || numSamples <= 0)
         return;
 
@@ -398,7 +403,12 @@ float SynthVoice::getModulatedValue (const juce::RangedAudioParameter* parameter
     if (index < 0)
         return getParameterValue (parameter);
 
-    return denormalise ? modulation.smoothedValue (parameter, index) : modulation.modulatedNormalised (parameter, index);
+    if (! denormalise)
+        return modulation.modulatedNormalised (parameter, index);
+
+    // The smoothers belong to the block that renders the voice.
+    jassert (context.rendering.isThisThreadRendering());
+    return modulation.smoothedValue (parameter, index);
 }
 
 float SynthVoice::getParameterValue (const juce::RangedAudioParameter* parameter)
@@ -416,6 +426,7 @@ bool SynthVoice::isSwitchedOn (const juce::RangedAudioParameter* parameter)
 //==============================================================================
 juce::AudioBuffer<float> SynthVoice::getOscillatorWavetable (int oscillatorIndex) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::AudioBuffer<float> table (1, WavetableSet::tableSize);
     table.clear();
 

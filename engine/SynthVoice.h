@@ -41,8 +41,9 @@ public:
     // modulation target gives its own value in its units, unsmoothed.
     // denormalise false: any thread, reads only: the normalised value, limited to 0..1.
     // The oscillator panel's view of the modulation; it moves no smoother.
-    // denormalise true: audio thread, the voice's own path: aims the parameter's
-    // smoother at the modulated value and returns the smoothed value in its units.
+    // denormalise true: audio thread, within the block that renders the voice (asserted),
+    // the voice's own path: aims the parameter's smoother at the modulated value and
+    // returns the smoothed value in its units.
     float getModulatedValue (const juce::RangedAudioParameter* parameter, bool denormalise);
 
     // Any thread: the parameter's own value, unmodulated, in its units.
@@ -58,7 +59,9 @@ public:
 private:
     //==============================================================================
     // Audio thread only. The framework's synthesiser calls these through its own voice
-    // type; private here so that no holder of a SynthVoice (the editor) can.
+    // type; private here so that no holder of a SynthVoice (the editor) can. Those that
+    // move the smoothers assert that a block renders on this thread; a stop without
+    // tail-off also comes from prepareToPlay.
     void noteStarted() override;
     void noteStopped (bool allowTailOff) override;
     void notePressureChanged() override;

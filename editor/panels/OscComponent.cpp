@@ -125,6 +125,10 @@ void OscComponent::timerCallback()
 
     if (isCustomChosen())
         showCustomTable();
+
+    // The table query changes nothing; the tables the audio thread has finished with
+    // are freed here, whichever wave is chosen.
+    audioProcessor->releaseRetiredWavetables();
 }
 
 void OscComponent::showModulation()
