@@ -58,19 +58,27 @@ void expectReported (const Call& c, const juce::StringArray& reports)
         EXPECT_TRUE (reports.contains (file)) << c.name << ": no report from " << file << " (reports: " << reports.joinIntoString (", ")
                                               << ")";
 }
-} // namespace
 
-TEST (ThreadRules, MessageThreadMembersReportACallFromAnotherThread)
+class ThreadRules : public ::testing::Test
 {
-    if (! AssertionCatcher::assertionsAreOn())
-        GTEST_SKIP() << "assertions are off in this build";
+protected:
+    void SetUp() override
+    {
+        if (! AssertionCatcher::assertionsAreOn())
+            GTEST_SKIP() << "assertions are off in this build";
+        rig.prepare();
+    }
 
     SynthTest::Rig rig;
-    rig.prepare();
-    auto& processor = rig.processor();
-    auto& synth = rig.synth();
+    TavrelSynthAudioProcessor& processor = rig.processor();
+    Synth& synth = rig.synth();
+    SynthVoice* voice = synth.synthVoices.front();
+};
+} // namespace
+
+TEST_F (ThreadRules, MessageThreadMembersReportACallFromAnotherThread)
+{
     auto& matrix = synth.modulationMatrix;
-    auto* voice = synth.synthVoices.front();
     auto* pan = &rig.parameter ("OSC1PAN");
     juce::MemoryBlock state;
     processor.getStateInformation (state);
@@ -127,16 +135,8 @@ TEST (ThreadRules, MessageThreadMembersReportACallFromAnotherThread)
     }
 }
 
-TEST (ThreadRules, SetUpCalledWhileABlockRendersIsReported)
+TEST_F (ThreadRules, SetUpCalledWhileABlockRendersIsReported)
 {
-    if (! AssertionCatcher::assertionsAreOn())
-        GTEST_SKIP() << "assertions are off in this build";
-
-    SynthTest::Rig rig;
-    rig.prepare();
-    auto& processor = rig.processor();
-    auto& synth = rig.synth();
-    auto* voice = synth.synthVoices.front();
     constexpr auto mode = juce::MPEInstrument::lastNotePlayedOnChannel;
 
     const Call calls[] = {
@@ -156,22 +156,18 @@ TEST (ThreadRules, SetUpCalledWhileABlockRendersIsReported)
     }
 }
 
-TEST (ThreadRules, AVoicesSmootherPathRunsOnlyInTheBlockThatRendersIt)
+TEST_F (ThreadRules, AVoicesSmootherPathRunsOnlyInTheBlockThatRendersIt)
 {
-    if (! AssertionCatcher::assertionsAreOn())
-        GTEST_SKIP() << "assertions are off in this build";
-
-    SynthTest::Rig rig;
     rig.noteOn (2, 69, 127, 0);
     rig.render (512);
-    auto* voice = rig.synth().synthVoices[(size_t) rig.synth().getLastActiveVoiceIndex()];
+    auto* playing = synth.synthVoices[(size_t) synth.getLastActiveVoiceIndex()];
     auto* pan = &rig.parameter ("OSC1PAN");
     rig.set ("OSC1PAN", 0.25f);
 
-    EXPECT_EQ (reportsOf ([&] { voice->getModulatedValue (pan, false); }), juce::StringArray()) << "the editor's query";
-    EXPECT_EQ (reportsOf ([&] { voice->getModulatedValue (pan, true); }), juce::StringArray { "SynthVoice.cpp" }) << "outside a block";
+    EXPECT_EQ (reportsOf ([&] { playing->getModulatedValue (pan, false); }), juce::StringArray()) << "the editor's query";
+    EXPECT_EQ (reportsOf ([&] { playing->getModulatedValue (pan, true); }), juce::StringArray { "SynthVoice.cpp" }) << "outside a block";
 
     float inBlock = -1.0f;
-    EXPECT_EQ (reportsWithinABlock (rig.processor(), [&] { inBlock = voice->getModulatedValue (pan, true); }), juce::StringArray());
+    EXPECT_EQ (reportsWithinABlock (processor, [&] { inBlock = playing->getModulatedValue (pan, true); }), juce::StringArray());
     EXPECT_EQ (inBlock, 0.0f) << "the smoother, aimed at 0.25 but not yet moved, still stands at the pan of before, in its units";
 }
