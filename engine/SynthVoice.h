@@ -146,7 +146,7 @@ private:
     std::array<LFOTargets, numLFOs> lfoTargets {};
     std::array<OscillatorTargets, numOscillators> oscillatorTargets {};
     FilterTargets filterTargets {};
-    const VoiceContext context;
+    const VoiceContext& context;
     VoiceModulation modulation;
     bool isPlaying = false;
 
