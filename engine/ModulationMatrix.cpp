@@ -58,6 +58,7 @@ std::atomic<float>* ModulationMatrix::slotOf (const juce::RangedAudioParameter* 
 
 bool ModulationMatrix::setDepth (const juce::RangedAudioParameter* target, ModulationSource source, float depth) noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* slot = slotOf (target, source);
     if (slot == nullptr)
         return false;
@@ -78,6 +79,7 @@ float ModulationMatrix::getDepth (const juce::RangedAudioParameter* target, Modu
 
 bool ModulationMatrix::addRoute (const juce::RangedAudioParameter* target, ModulationSource source) noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (find (target) == nullptr || ! isKnown (source) || indexOfRoute (target, source) >= 0)
         return false;
 
@@ -87,6 +89,7 @@ bool ModulationMatrix::addRoute (const juce::RangedAudioParameter* target, Modul
 
 void ModulationMatrix::removeRoute (int index) noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! juce::isPositiveAndBelow (index, (int) routes.size()))
         return;
 
@@ -95,8 +98,15 @@ void ModulationMatrix::removeRoute (int index) noexcept
     setDepth (route.target, route.source, 0.0f);
 }
 
+const std::vector<ModulationMatrix::Route>& ModulationMatrix::getRoutes() const noexcept
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return routes;
+}
+
 int ModulationMatrix::indexOfRoute (const juce::RangedAudioParameter* target, ModulationSource source) const noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found =
         std::find_if (routes.begin(), routes.end(), [&] (const Route& r) { return r.target == target && r.source == source; });
     return found != routes.end() ? (int) std::distance (routes.begin(), found) : -1;

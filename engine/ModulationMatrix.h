@@ -45,6 +45,8 @@ public:
     // list holds every route that sounds. Returns false (and changes nothing) when the
     // parameter is no target or the source is unknown. Never allocates.
     bool setDepth (const juce::RangedAudioParameter* target, ModulationSource source, float depth) noexcept;
+
+    // Any thread: the depth stored last; 0 for an unknown target or source.
     float getDepth (const juce::RangedAudioParameter* target, ModulationSource source) const noexcept;
 
     // The depths of the target at a creation-order index; nullptr outside.
@@ -65,7 +67,7 @@ public:
     // behind it move up and keep their depths. Positions outside do nothing.
     void removeRoute (int index) noexcept;
 
-    const std::vector<Route>& getRoutes() const noexcept { return routes; }
+    const std::vector<Route>& getRoutes() const noexcept;
     int indexOfRoute (const juce::RangedAudioParameter* target, ModulationSource source) const noexcept;
 
 private:

@@ -1,7 +1,10 @@
 #include "engine/OutputSnapshot.h"
 
+#include <juce_events/juce_events.h>
+
 void OutputSnapshot::prepare (int numChannels, int maxSamples)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& slot : slots)
     {
         slot.samples.setSize (juce::jmax (0, numChannels), juce::jmax (0, maxSamples), false, true, false);
@@ -26,6 +29,7 @@ void OutputSnapshot::publish (const juce::AudioBuffer<float>& block) noexcept
 
 bool OutputSnapshot::copyLatest (juce::AudioBuffer<float>& dest)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if ((middle.load (std::memory_order_acquire) & freshFlag) != 0)
     {
         readIndex = middle.exchange (readIndex, std::memory_order_acq_rel) & ~freshFlag;

@@ -10,7 +10,8 @@
 class OutputSnapshot
 {
 public:
-    // Message thread, never while publish() may run.
+    // Message thread, never while publish() may run (the processor's prepareToPlay,
+    // which checks that no block renders).
     void prepare (int numChannels, int maxSamples);
 
     // Audio thread. Samples past the prepared size are left out rather than allocated.

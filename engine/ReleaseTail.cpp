@@ -1,16 +1,15 @@
 #include "engine/ReleaseTail.h"
 
-#include "engine/Synth.h"
-
 #include <cmath>
 
-double ReleaseTail::longestAudibleSeconds (const Synth& synth)
+double ReleaseTail::longestAudibleSeconds (const VoiceContext& voices)
 {
-    const auto* release = synth.envelopeParameters.front()->release;
+    JUCE_ASSERT_MESSAGE_THREAD
+    const auto* release = voices.envelopeParameters.front()->release;
     float reach = release->getValue();
 
     // Every source lies within -1..+1, so a route can add at most its depth's size.
-    if (const auto* depths = synth.modulationMatrix.find (release))
+    if (const auto* depths = voices.modulationMatrix.find (release))
         for (const auto& depth : *depths)
             reach += std::abs (depth.load());
 

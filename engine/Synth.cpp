@@ -1,6 +1,7 @@
 #include "engine/Synth.h"
 
 #include "engine/SynthVoice.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <algorithm>
 #include <array>
@@ -16,12 +17,27 @@ juce::RangedAudioParameter* handle (juce::AudioProcessorValueTreeState& apvts, c
 }
 
 // One record per instance the voices run, each field the handle of its own member.
+// Only the filters the voices run get a record; the others are saved but inert.
 template <typename Record>
-void addRecords (std::vector<std::unique_ptr<Record>>& records, juce::AudioProcessorValueTreeState& apvts)
+std::vector<std::unique_ptr<Record>> recordsOf (juce::AudioProcessorValueTreeState& apvts)
 {
+    std::vector<std::unique_ptr<Record>> records;
     for (int k = 1; k <= ParameterTable::voicedInstancesOf (Record::group); ++k)
         records.push_back (std::make_unique<Record> (ParameterTable::makeRecord<Record> (
             [&apvts, k] (ParameterTable::Member m) { return handle (apvts, ParameterTable::idOf (m, k)); })));
+    return records;
+}
+
+std::array<WaveChoiceParameter*, OscillatorTables::numOscillators>
+typeParametersOf (const std::vector<std::unique_ptr<OscillatorParameters>>& records)
+{
+    std::array<WaveChoiceParameter*, OscillatorTables::numOscillators> types {};
+    for (size_t k = 0; k < types.size(); ++k)
+    {
+        types[k] = dynamic_cast<WaveChoiceParameter*> (records[k]->type);
+        jassert (types[k] != nullptr);
+    }
+    return types;
 }
 
 // The one reader of the block's MIDI bytes. A channel message must be whole, and its
@@ -50,38 +66,28 @@ std::optional<juce::MidiMessage> readEvent (const juce::MidiMessageMetadata& eve
 }
 } // namespace
 
-Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& wavetables) : apvts (tree)
+Synth::Synth (juce::AudioProcessorValueTreeState& tree, const WavetableLibrary& wavetables)
+    : oscillatorParameters (recordsOf<OscillatorParameters> (tree))
+    , filterParameters (recordsOf<FilterParameters> (tree))
+    , lfoParameters (recordsOf<LFOParameters> (tree))
+    , envelopeParameters (recordsOf<EnvelopeParameters> (tree))
+    , apvts (tree)
+    , oscillatorTables (wavetables, typeParametersOf (oscillatorParameters))
+    , voiceContext { oscillatorParameters, filterParameters, lfoParameters, envelopeParameters,
+                     modulationMatrix,     oscillatorTables, rendering }
 {
-    createParameterRecords();
     createModulationTargets();
 
-    std::array<WaveChoiceParameter*, OscillatorTables::numOscillators> types {};
-    for (size_t k = 0; k < types.size(); ++k)
-    {
-        types[k] = dynamic_cast<WaveChoiceParameter*> (oscillatorParameters[k]->type);
-        jassert (types[k] != nullptr);
-    }
-    oscillatorTables = std::make_unique<OscillatorTables> (wavetables, types);
-
     for (int i = 0; i < numVoices; ++i)
-        addVoice (new SynthVoice (apvts, *this));
+        addVoice (new SynthVoice (apvts, voiceContext));
 
     collectSynthVoices();
 }
 
 Synth::~Synth()
 {
-    // The voices reference the records, the matrix and the tables: they go first.
+    // The voices refer to the records, the matrix and the tables: they go first.
     clearVoices();
-}
-
-void Synth::createParameterRecords()
-{
-    // Only the filters the voices run get a record; the others are saved but inert.
-    addRecords (oscillatorParameters, apvts);
-    addRecords (envelopeParameters, apvts);
-    addRecords (filterParameters, apvts);
-    addRecords (lfoParameters, apvts);
 }
 
 void Synth::createModulationTargets()
@@ -109,32 +115,46 @@ int Synth::getLastActiveVoiceIndex() const noexcept
 }
 
 //==============================================================================
+void Synth::expectNoBlockRendering() const noexcept
+{
+    // Set-up that a block would read half-made, from another thread or from the
+    // block's own code.
+    jassert (! rendering.isRenderingABlock());
+}
+
 void Synth::setZoneLayout (const juce::MPEZoneLayout& newLayout)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setZoneLayout (newLayout);
     noteStore.setZoneLayout (newLayout);
 }
 
 void Synth::setPressureTrackingMode (TrackingMode mode)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setPressureTrackingMode (mode);
     noteStore.setPressureTrackingMode (mode);
 }
 
 void Synth::setPitchbendTrackingMode (TrackingMode mode)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setPitchbendTrackingMode (mode);
     noteStore.setPitchbendTrackingMode (mode);
 }
 
 void Synth::setTimbreTrackingMode (TrackingMode mode)
 {
+    expectNoBlockRendering();
     MPESynthesiserBase::setTimbreTrackingMode (mode);
     noteStore.setTimbreTrackingMode (mode);
 }
 
 void Synth::setCurrentPlaybackSampleRate (double newRate)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    expectNoBlockRendering();
+
     // The framework releases its instrument's notes on a new rate; ours are here.
     if (newRate != getSampleRate())
         noteStore.releaseAllNotes();
@@ -144,6 +164,8 @@ void Synth::setCurrentPlaybackSampleRate (double newRate)
 
 void Synth::turnOffAllVoices (bool allowTailOff)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    expectNoBlockRendering();
     MPESynthesiser::turnOffAllVoices (allowTailOff);
     noteStore.releaseAllNotes();
 }
@@ -165,7 +187,8 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
     // and the framework's note-state lock is not taken, because every setting it guards
     // changes during construction or prepareToPlay, never while a block renders.
     jassert (getSampleRate() > 0.0);
-    oscillatorTables->blockStarts();
+    rendering.blockStarts();
+    oscillatorTables.blockStarts();
     constexpr int minimumSubBlock = 32; // the framework's default, not strict
 
     int previous = startSample;
@@ -190,7 +213,8 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
     if (previous < end)
         renderNextSubBlock (output, previous, end - previous);
 
-    oscillatorTables->blockEnds();
+    oscillatorTables.blockEnds();
+    rendering.blockEnds();
 }
 
 //==============================================================================
@@ -252,6 +276,14 @@ juce::MPESynthesiserVoice* Synth::findVoiceToSteal (juce::MPENote noteToStealVoi
 }
 
 //==============================================================================
-void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet) { oscillatorTables->handOver (std::move (newSet)); }
+void Synth::setCustomWavetable (std::shared_ptr<const WavetableSet> newSet)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    oscillatorTables.handOver (std::move (newSet));
+}
 
-void Synth::releaseRetiredWavetables() { oscillatorTables->releaseUnused(); }
+void Synth::releaseRetiredWavetables()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    oscillatorTables.releaseUnused();
+}

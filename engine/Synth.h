@@ -2,7 +2,9 @@
 
 #include "engine/MPENoteStore.h"
 #include "engine/ModulationMatrix.h"
-#include "engine/parameters/ParameterTable.h"
+#include "engine/RenderingThread.h"
+#include "engine/VoiceContext.h"
+#include "engine/parameters/ParameterRecords.h"
 #include "engine/waves/OscillatorTables.h"
 #include "engine/waves/WavetableLibrary.h"
 
@@ -13,64 +15,55 @@
 
 class SynthVoice;
 
-// Non-owning handles into the processor's parameter tree, found once by ID. Each field
-// holds the parameter of its own member of the parameter table, at the record's instance.
-struct OscillatorParameters
-{
-    juce::RangedAudioParameter *type, *detune, *semi, *gain, *pan, *unisonVoices, *unisonDetune, *unisonSpread, *bypass;
-    TAVREL_FIELDS_OF (Oscillator, )
-};
-
-struct FilterParameters
-{
-    juce::RangedAudioParameter *bypass, *cutoff, *resonance, *drive;
-    TAVREL_FIELDS_OF (Filter, )
-};
-
-struct LFOParameters
-{
-    juce::RangedAudioParameter *frequency, *depth, *wave, *phase, *polarity;
-    TAVREL_FIELDS_OF (LFO, )
-};
-
-struct EnvelopeParameters
-{
-    juce::RangedAudioParameter *attack, *decay, *sustain, *release;
-    TAVREL_FIELDS_OF (Envelope, )
-};
-
 // The engine's MPE synthesiser: the framework assigns notes to the 16 voices, steals
 // and renders them; this class adds what the voices share (parameter handles, the
 // modulation matrix, the wave tables) and keeps note handling free of allocation.
-// The framework's own public members are the processor's; the editor uses only the
-// members below that name a thread it runs on.
-class Synth : public juce::MPESynthesiser
+//
+// The framework's synthesiser is a private base: several of its public members are not
+// virtual, so called through a base reference they would skip the note store and the
+// MIDI byte reader, and others (legacy mode, the sub-block size) are not offered. Only
+// the members below can be called from outside; the editor uses those that name a
+// thread it runs on.
+class Synth : private juce::MPESynthesiser
 {
 public:
+    using TrackingMode = juce::MPEInstrument::TrackingMode;
+
     static constexpr int numVoices = 16;
 
-    // Message thread, while the processor is built and torn down.
+    // While the processor is built and torn down, on the thread that does it.
     Synth (juce::AudioProcessorValueTreeState& apvts, const WavetableLibrary& wavetables);
     ~Synth() override;
 
     // Any thread: the highest voice index with a note assigned, or -1; may be a block late.
     int getLastActiveVoiceIndex() const noexcept;
 
+    // Any thread: true while a block renders (see RenderingThread).
+    bool isRenderingABlock() const noexcept { return rendering.isRenderingABlock(); }
+
     //==============================================================================
-    // Message thread, never while a block renders (the processor's construction and
-    // prepareToPlay). These replace the framework's versions so that the note store,
-    // which holds the notes instead of the framework's instrument, gets the same settings.
+    // Never while a block renders: the processor's construction (on the thread that
+    // builds it) and prepareToPlay. These replace the framework's versions so that the
+    // note store, which holds the notes instead of the framework's instrument, gets the
+    // same settings.
     void setZoneLayout (const juce::MPEZoneLayout& newLayout);
     juce::MPEZoneLayout getZoneLayout() const { return noteStore.getZoneLayout(); }
     void setPressureTrackingMode (TrackingMode mode);
     void setPitchbendTrackingMode (TrackingMode mode);
     void setTimbreTrackingMode (TrackingMode mode);
 
+    // Message thread, never while a block renders (the processor's prepareToPlay).
     void setCurrentPlaybackSampleRate (double newRate) override;
     void turnOffAllVoices (bool allowTailOff) override;
 
+    // The framework's, as they are: the processor's set-up and the voice list.
+    using juce::MPESynthesiser::getNumVoices;
+    using juce::MPESynthesiser::getVoice;
+    using juce::MPESynthesiser::setVoiceStealingEnabled;
+
     //==============================================================================
     // Audio thread: renders one block; the oscillators' tables change only between blocks.
+    // The thread that calls it is the audio thread until it returns.
     void renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples);
 
     // A MidiMessage keeps messages up to this size without allocating.
@@ -84,35 +77,40 @@ public:
     // Message thread: frees the replaced sets that the audio thread has finished with.
     void releaseRetiredWavetables();
 
-    // Which table each oscillator plays, decided by the last choice or hand-over. Each
-    // of its getters says the thread it serves.
-    const OscillatorTables& getOscillatorTables() const noexcept { return *oscillatorTables; }
+    // Any thread: what every voice reads (the parameter records, the matrix, which table
+    // each oscillator plays), fixed once the constructor returns.
+    const VoiceContext& getVoiceContext() const noexcept { return voiceContext; }
 
-    //==============================================================================
-    // Fixed once the constructor returns, so any thread may read them; only the
-    // matrix's depths and routes change, on the threads ModulationMatrix names.
+private:
+    // The records, in instance order; the voices read them through the context.
     std::vector<std::unique_ptr<OscillatorParameters>> oscillatorParameters;
     std::vector<std::unique_ptr<FilterParameters>> filterParameters;
     std::vector<std::unique_ptr<LFOParameters>> lfoParameters;
     std::vector<std::unique_ptr<EnvelopeParameters>> envelopeParameters;
+
+public:
+    // Fixed once the constructor returns, so any thread may read them; only the
+    // matrix's depths and routes change, on the threads ModulationMatrix names.
     ModulationMatrix modulationMatrix;
     std::vector<SynthVoice*> synthVoices;
+
+private:
     juce::AudioProcessorValueTreeState& apvts; // used while constructing only; kept as the synthesiser's named tree
 
-protected:
     // Audio thread: the framework's choice, without the list it allocates for each steal.
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = juce::MPENote()) const override;
 
-private:
     // Audio thread: as the framework's, but the notes go to the note store.
     void handleMidiEvent (const juce::MidiMessage& message) override;
 
-    void createParameterRecords();
     void createModulationTargets();
     void collectSynthVoices();
+    void expectNoBlockRendering() const noexcept;
 
+    RenderingThread rendering;
+    OscillatorTables oscillatorTables;
+    const VoiceContext voiceContext;
     MPENoteStore noteStore { *this };
-    std::unique_ptr<OscillatorTables> oscillatorTables;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synth)
 };

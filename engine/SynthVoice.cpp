@@ -1,14 +1,12 @@
 #include "engine/SynthVoice.h"
 
 #include "engine/parameters/ParameterIds.h"
-#include "engine/Synth.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float smoothingSeconds = 0.01f; // 440 steps at 44.1 kHz, as the parameters always had
-constexpr double gainRampSeconds = 0.01;  // in double: as a float it loses a step (440, not 441)
+constexpr double gainRampSeconds = 0.01; // in double: as a float it loses a step (440, not 441)
 constexpr double pitchGlideSeconds = 0.005;
 
 // The matrix index of the parameter of every member of one instance.
@@ -20,20 +18,10 @@ Targets findTargets (const ModulationMatrix& matrix, juce::AudioProcessorValueTr
 }
 } // namespace
 
-SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& owner) : synth (owner)
+SynthVoice::SynthVoice (juce::AudioProcessorValueTreeState& apvts, const VoiceContext& voiceContext)
+    : context (voiceContext)
+    , modulation (voiceContext.modulationMatrix)
 {
-    for (auto& source : modulationSources)
-        source.store (0.0f);
-
-    parameterSmoothers.resize ((size_t) synth.modulationMatrix.size());
-    for (auto* target : synth.modulationMatrix.getTargets())
-    {
-        TargetCache cache;
-        cache.floatParameter = dynamic_cast<const juce::AudioParameterFloat*> (target);
-        cache.intParameter = dynamic_cast<const juce::AudioParameterInt*> (target);
-        cache.depths = synth.modulationMatrix.getDepths ((int) targetCaches.size());
-        targetCaches.push_back (cache);
-    }
     findParameterHandles (apvts);
 
     for (auto& envelope : envelopes)
@@ -53,12 +41,12 @@ SynthVoice::~SynthVoice() = default;
 
 void SynthVoice::findParameterHandles (juce::AudioProcessorValueTreeState& apvts)
 {
-    const auto& matrix = synth.modulationMatrix;
+    const auto& matrix = context.modulationMatrix;
     for (int e = 0; e < numEnvelopes; ++e)
         envelopeTargets[(size_t) e] = findTargets<EnvelopeTargets> (matrix, apvts, e + 1);
     for (int k = 0; k < numLFOs; ++k)
     {
-        const auto& r = *synth.lfoParameters[(size_t) k];
+        const auto& r = *context.lfoParameters[(size_t) k];
         lfoTargets[(size_t) k] = findTargets<LFOTargets> (matrix, apvts, k + 1);
         lfoWaves[(size_t) k] = DiscreteParameter (r.wave);
         lfoPolarities[(size_t) k] = DiscreteParameter (r.polarity);
@@ -66,10 +54,10 @@ void SynthVoice::findParameterHandles (juce::AudioProcessorValueTreeState& apvts
     for (int k = 0; k < numOscillators; ++k)
     {
         oscillatorTargets[(size_t) k] = findTargets<OscillatorTargets> (matrix, apvts, k + 1);
-        oscillatorSwitches[(size_t) k] = DiscreteParameter (synth.oscillatorParameters[(size_t) k]->bypass);
+        oscillatorSwitches[(size_t) k] = DiscreteParameter (context.oscillatorParameters[(size_t) k]->bypass);
     }
     filterTargets = findTargets<FilterTargets> (matrix, apvts, 1);
-    filterSwitch = DiscreteParameter (synth.filterParameters.front()->bypass);
+    filterSwitch = DiscreteParameter (context.filterParameters.front()->bypass);
 }
 
 SynthVoice::DiscreteParameter::DiscreteParameter (const juce::RangedAudioParameter* p)
@@ -92,8 +80,10 @@ bool SynthVoice::DiscreteParameter::isOn() const noexcept { return asSwitch != n
 
 void SynthVoice::prepareToPlay (double sampleRate, int numOutputChannels)
 {
-    for (auto& smoother : parameterSmoothers)
-        smoother.reset (sampleRate, smoothingSeconds);
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (! context.rendering.isRenderingABlock());
+
+    modulation.prepare (sampleRate);
 
     for (auto& envelope : envelopes)
         envelope.setSampleRate (sampleRate);
@@ -127,6 +117,7 @@ double SynthVoice::notePitch() const noexcept
 
 void SynthVoice::noteStarted()
 {
+    jassert (context.rendering.isThisThreadRendering()); // it moves the smoothers
     sounding.store (true);
     levelSmoother.setTargetValue (currentlyPlayingNote.noteOnVelocity.asUnsignedFloat());
 
@@ -180,10 +171,7 @@ void SynthVoice::startFromSilence()
 void SynthVoice::settleSmoothers() noexcept
 {
     computeModulationSources();
-
-    const auto& targets = synth.modulationMatrix.getTargets();
-    for (size_t i = 0; i < parameterSmoothers.size(); ++i)
-        parameterSmoothers[i].setCurrentAndTargetValue (modulatedTarget (targets[i], (int) i));
+    modulation.settle();
 }
 
 void SynthVoice::noteStopped (bool allowTailOff)
@@ -231,6 +219,7 @@ void SynthVoice::releaseTables() noexcept
 //==============================================================================
 void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
+    jassert (context.rendering.isThisThreadRendering());
     if (! isPrepared || numSamples <= 0)
         return;
 
@@ -247,8 +236,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         processChunk (n);
         addChunkTo (outputBuffer, startSample, n);
 
-        for (auto& smoother : parameterSmoothers)
-            smoother.skip (n);
+        modulation.advance (n);
 
         // Once every envelope is idle the rest of the call would add silence only.
         bool anyActive = false;
@@ -266,12 +254,12 @@ void SynthVoice::processChunk (int numSamples)
 {
     juce::dsp::AudioBlock<float> block (voiceBuffer);
     auto chunk = block.getSubBlock (0, (size_t) numSamples);
-    const juce::dsp::ProcessContextReplacing<float> context (chunk);
+    const juce::dsp::ProcessContextReplacing<float> inPlace (chunk);
 
-    gain.process (context);
+    gain.process (inPlace);
     if (filterEnabled)
         filter.process (voiceBuffer.getWritePointer (0), voiceBuffer.getWritePointer (1), numSamples);
-    outputGain.process (context);
+    outputGain.process (inPlace);
 
     float amplitude[maxChunkSize];
     envelopes[0].getNextSamples (amplitude, numSamples);
@@ -311,26 +299,21 @@ void SynthVoice::updateParameters (int numSamples)
 void SynthVoice::computeModulationSources()
 {
     const auto& note = currentlyPlayingNote;
-    float values[numModulationSources];
+    VoiceModulation::SourceValues values;
 
     for (int k = 0; k < numLFOs; ++k)
-        values[toIndex (ModulationSource::lfo1) + k] = lfos[(size_t) k].getCurrentValue();
+        values[(size_t) (toIndex (ModulationSource::lfo1) + k)] = lfos[(size_t) k].getCurrentValue();
 
-    values[toIndex (ModulationSource::mpeTimbre)] = note.timbre.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpePressure)] = note.pressure.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpePitchbend)] = note.pitchbend.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpeStrike)] = note.noteOnVelocity.asUnsignedFloat();
-    values[toIndex (ModulationSource::mpeLift)] = note.noteOffVelocity.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpeTimbre)] = note.timbre.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpePressure)] = note.pressure.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpePitchbend)] = note.pitchbend.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpeStrike)] = note.noteOnVelocity.asUnsignedFloat();
+    values[(size_t) toIndex (ModulationSource::mpeLift)] = note.noteOffVelocity.asUnsignedFloat();
 
     for (int k = 0; k < 3; ++k)
-        values[toIndex (ModulationSource::modEnvelope1) + k] = envelopes[(size_t) k + 1].getNextSample();
+        values[(size_t) (toIndex (ModulationSource::modEnvelope1) + k)] = envelopes[(size_t) k + 1].getNextSample();
 
-    // Published whole, so the editor's query reads each value untorn.
-    for (int i = 0; i < numModulationSources; ++i)
-    {
-        sourceValues[(size_t) i] = values[i];
-        modulationSources[(size_t) i].store (values[i], std::memory_order_relaxed);
-    }
+    modulation.setSources (values);
 }
 
 void SynthVoice::updateEnvelopes (int numSamples)
@@ -340,7 +323,7 @@ void SynthVoice::updateEnvelopes (int numSamples)
 
     for (int e = 0; e < numEnvelopes; ++e)
     {
-        const auto& record = *synth.envelopeParameters[(size_t) e];
+        const auto& record = *context.envelopeParameters[(size_t) e];
         const auto& targets = envelopeTargets[(size_t) e];
         const float attack = modulated (record.attack, targets.attack);
         const float decay = modulated (record.decay, targets.decay);
@@ -357,7 +340,7 @@ void SynthVoice::updateLFOs (int numSamples)
         auto& lfo = lfos[(size_t) k];
         lfo.advance (numSamples);
 
-        const auto& record = *synth.lfoParameters[(size_t) k];
+        const auto& record = *context.lfoParameters[(size_t) k];
         const auto& targets = lfoTargets[(size_t) k];
         LFO::Parameters p;
         p.waveform = lfoWaves[(size_t) k].getIndex();
@@ -374,7 +357,7 @@ void SynthVoice::updateOscillators (double pitch)
 {
     for (int k = 0; k < numOscillators; ++k)
     {
-        const auto& record = *synth.oscillatorParameters[(size_t) k];
+        const auto& record = *context.oscillatorParameters[(size_t) k];
         const auto& targets = oscillatorTargets[(size_t) k];
         auto& oscillator = oscillators[(size_t) k];
 
@@ -395,7 +378,7 @@ void SynthVoice::updateOscillators (double pitch)
 
 void SynthVoice::updateOscillatorTable (int index)
 {
-    const auto* set = synth.getOscillatorTables().getForAudioThread (index);
+    const auto* set = context.oscillatorTables.getForAudioThread (index);
     if (set != tablesInUse[(size_t) index])
     {
         tablesInUse[(size_t) index] = set;
@@ -405,7 +388,7 @@ void SynthVoice::updateOscillatorTable (int index)
 
 void SynthVoice::updateFilter()
 {
-    const auto& record = *synth.filterParameters.front();
+    const auto& record = *context.filterParameters.front();
     filterEnabled = filterSwitch.isOn();
     filter.setEnabled (filterEnabled);
     filter.setCutoffFrequencyHz (modulated (record.cutoff, filterTargets.cutoff));
@@ -414,93 +397,18 @@ void SynthVoice::updateFilter()
 }
 
 //==============================================================================
-namespace
+float SynthVoice::getModulatedValue (const juce::RangedAudioParameter* parameter, bool denormalise)
 {
-// base plus the sum of depth x source over the sources, limited to 0..1. The products
-// are summed in four independent rows (in the same order on every thread), which keeps
-// the chain of dependent additions short.
-template <typename SourceValue>
-float addRoutes (float base, const ModulationMatrix::Depths& depths, SourceValue&& source) noexcept
-{
-    static_assert (numModulationSources == 12, "three groups of four sources");
-    const auto product = [&] (int i) { return depths[(size_t) i].load (std::memory_order_relaxed) * source (i); };
-    const float a = product (0) + product (4) + product (8);
-    const float b = product (1) + product (5) + product (9);
-    const float c = product (2) + product (6) + product (10);
-    const float d = product (3) + product (7) + product (11);
-
-    const float v = base + ((a + b) + (c + d));
-    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : juce::jlimit (0.0f, 1.0f, base);
-}
-} // namespace
-
-float SynthVoice::modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept
-{
-    const float base = parameter->getValue();
-    const auto* depths = synth.modulationMatrix.getDepths (targetIndex);
-    if (depths == nullptr)
-        return base;
-
-    return addRoutes (base, *depths, [this] (int i) { return modulationSources[(size_t) i].load (std::memory_order_relaxed); });
-}
-
-float SynthVoice::normalisedBase (const juce::RangedAudioParameter* parameter, TargetCache& cache) noexcept
-{
-    // The stored value decides the normalised one; a NaN never matches and is redone.
-    float stored;
-    if (cache.floatParameter != nullptr)
-        stored = cache.floatParameter->get();
-    else if (cache.intParameter != nullptr)
-        stored = (float) cache.intParameter->get();
-    else
-        return parameter->getValue();
-
-    if (! (stored == cache.stored))
-    {
-        cache.stored = stored;
-        cache.base = parameter->getValue();
-    }
-    return cache.base;
-}
-
-float SynthVoice::modulatedTarget (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
-{
-    auto& cache = targetCaches[(size_t) targetIndex];
-    const float base = normalisedBase (parameter, cache);
-    const auto* depths = cache.depths;
-    return depths != nullptr ? addRoutes (base, *depths, [this] (int i) { return sourceValues[(size_t) i]; }) : base;
-}
-
-float SynthVoice::smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
-{
-    auto& cache = targetCaches[(size_t) targetIndex];
-    auto& smoother = parameterSmoothers[(size_t) targetIndex];
-    smoother.setTargetValue (modulatedTarget (parameter, targetIndex));
-    const float normalised = juce::jlimit (0.0f, 1.0f, smoother.getCurrentValue());
-
-    if (normalised != cache.normalised)
-    {
-        cache.normalised = normalised;
-        cache.value = parameter->convertFrom0to1 (normalised);
-    }
-    return cache.value;
-}
-
-float SynthVoice::getModulatedValue (const juce::RangedAudioParameter* parameter) const
-{
-    const int index = synth.modulationMatrix.indexOf (parameter);
+    const int index = context.modulationMatrix.indexOf (parameter);
     if (index < 0)
-        return parameter->convertFrom0to1 (parameter->getValue());
+        return getParameterValue (parameter);
 
-    return modulatedNormalised (parameter, index);
-}
+    if (! denormalise)
+        return modulation.modulatedNormalised (parameter, index);
 
-float SynthVoice::modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
-{
-    if (targetIndex < 0)
-        return parameter->convertFrom0to1 (parameter->getValue());
-
-    return smoothedTargetValue (parameter, targetIndex);
+    // The smoothers belong to the block that renders the voice.
+    jassert (context.rendering.isThisThreadRendering());
+    return modulation.smoothedValue (parameter, index);
 }
 
 float SynthVoice::getParameterValue (const juce::RangedAudioParameter* parameter)
@@ -518,11 +426,12 @@ bool SynthVoice::isSwitchedOn (const juce::RangedAudioParameter* parameter)
 //==============================================================================
 juce::AudioBuffer<float> SynthVoice::getOscillatorWavetable (int oscillatorIndex) const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::AudioBuffer<float> table (1, WavetableSet::tableSize);
     table.clear();
 
     // The sets the message thread sees stay alive on it while it reads them.
-    if (const auto* set = synth.getOscillatorTables().getForMessageThread (oscillatorIndex))
+    if (const auto* set = context.oscillatorTables.getForMessageThread (oscillatorIndex))
         table.copyFrom (0, 0, set->getBand (0), WavetableSet::tableSize);
 
     return table;

@@ -3,9 +3,10 @@
 #include "engine/dsp/Envelope.h"
 #include "engine/dsp/LadderLowPass.h"
 #include "engine/dsp/LFO.h"
-#include "engine/ModulationMatrix.h"
 #include "engine/ModulationSource.h"
 #include "engine/parameters/ParameterTable.h"
+#include "engine/VoiceContext.h"
+#include "engine/VoiceModulation.h"
 #include "engine/dsp/WavetableOscillator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,10 +14,6 @@
 
 #include <array>
 #include <atomic>
-#include <limits>
-#include <vector>
-
-class Synth;
 
 // One voice: four wavetable oscillators, four LFOs, four envelopes (1 shapes the
 // amplitude, 2 to 4 modulate), a ladder low-pass and two gain stages. It renders in
@@ -32,17 +29,22 @@ public:
     static constexpr int numEnvelopes = ParameterTable::instancesOf (ParameterTable::Group::envelope);
     static constexpr double levelScale = 0.075;
 
-    // Message thread, while the synthesiser is built.
-    SynthVoice (juce::AudioProcessorValueTreeState& apvts, Synth& synth);
+    // While the synthesiser is built: apvts serves the construction only; the context
+    // (the synthesiser's records, matrix and tables) outlives the voice.
+    SynthVoice (juce::AudioProcessorValueTreeState& apvts, const VoiceContext& context);
     ~SynthVoice() override;
 
     // Message thread, never while a block renders.
     void prepareToPlay (double sampleRate, int numOutputChannels);
 
-    // Any thread, reads only: the parameter's normalised value with this voice's
-    // modulation added, limited to 0..1 (a parameter that is no target: its value in
-    // its units). The oscillator panel's view of the modulation; it moves no smoother.
-    float getModulatedValue (const juce::RangedAudioParameter* parameter) const;
+    // The parameter's value with this voice's modulation added; a parameter that is no
+    // modulation target gives its own value in its units, unsmoothed.
+    // denormalise false: any thread, reads only: the normalised value, limited to 0..1.
+    // The oscillator panel's view of the modulation; it moves no smoother.
+    // denormalise true: audio thread, within the block that renders the voice (asserted),
+    // the voice's own path: aims the parameter's smoother at the modulated value and
+    // returns the smoothed value in its units.
+    float getModulatedValue (const juce::RangedAudioParameter* parameter, bool denormalise);
 
     // Any thread: the parameter's own value, unmodulated, in its units.
     static float getParameterValue (const juce::RangedAudioParameter* parameter);
@@ -57,7 +59,9 @@ public:
 private:
     //==============================================================================
     // Audio thread only. The framework's synthesiser calls these through its own voice
-    // type; private here so that no holder of a SynthVoice (the editor) can.
+    // type; private here so that no holder of a SynthVoice (the editor) can. Those that
+    // move the smoothers assert that a block renders on this thread; a stop without
+    // tail-off also comes from prepareToPlay.
     void noteStarted() override;
     void noteStopped (bool allowTailOff) override;
     void notePressureChanged() override;
@@ -85,38 +89,16 @@ private:
     void settleSmoothers() noexcept;
     void freeVoice();
     void releaseTables() noexcept;
-    // Reads only, from the published sources: what getModulatedValue returns.
-    float modulatedNormalised (const juce::RangedAudioParameter* parameter, int targetIndex) const noexcept;
-    // The modulated normalised value the audio path aims the parameter's smoother at.
-    float modulatedTarget (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
-    float smoothedTargetValue (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
-    // The smoother path: aims the parameter's smoother at its modulated value and
-    // returns the smoothed value in the parameter's units (as it stood at chunk start).
-    float modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept;
+    // The voice's path of getModulatedValue, with the target's index found once:
+    // the smoothed value in the parameter's units.
+    float modulated (const juce::RangedAudioParameter* parameter, int targetIndex) noexcept
+    {
+        return modulation.smoothedValue (parameter, targetIndex);
+    }
     void findParameterHandles (juce::AudioProcessorValueTreeState& apvts);
     void processChunk (int numSamples);
     void addChunkTo (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) const;
     double notePitch() const noexcept;
-
-    std::array<std::atomic<float>, numModulationSources> modulationSources;
-    std::array<float, numModulationSources> sourceValues {};    // the audio thread's copy
-    std::vector<juce::SmoothedValue<float>> parameterSmoothers; // by modulation target index
-
-    // Most targets hold still from chunk to chunk, and converting between a value and
-    // its normalised form (a power for skewed ranges) is the dearest part of reading
-    // them. So each target keeps its last stored value with its normalised form, and
-    // its last smoothed value with that value in its units; both are redone on change.
-    struct TargetCache
-    {
-        const juce::AudioParameterFloat* floatParameter = nullptr;
-        const juce::AudioParameterInt* intParameter = nullptr;
-        const ModulationMatrix::Depths* depths = nullptr;
-        float stored = std::numeric_limits<float>::quiet_NaN();
-        float base = 0.0f;
-        float normalised = -1.0f; // no value yet
-        float value = 0.0f;
-    };
-    std::vector<TargetCache> targetCaches; // by modulation target index
 
     // The matrix index of every parameter a chunk reads (-1 for the switches and
     // choices, which are no targets), found once.
@@ -164,8 +146,8 @@ private:
     std::array<LFOTargets, numLFOs> lfoTargets {};
     std::array<OscillatorTargets, numOscillators> oscillatorTargets {};
     FilterTargets filterTargets {};
-    static float normalisedBase (const juce::RangedAudioParameter* parameter, TargetCache& cache) noexcept;
-    Synth& synth;
+    const VoiceContext& context;
+    VoiceModulation modulation;
     bool isPlaying = false;
 
     juce::SmoothedValue<double> levelSmoother;

@@ -54,6 +54,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout TavrelSynthAudioProcessor::c
 
 void TavrelSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+    jassert (! synth.isRenderingABlock());
+
     scopeBuffer.prepare (getTotalNumOutputChannels(), samplesPerBlock);
 
     // An unusable rate gives silence until a usable one arrives; either way every
@@ -85,27 +88,55 @@ void TavrelSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     scopeBuffer.publish (buffer);
 }
 
-void TavrelSynthAudioProcessor::setCustomWavetable (juce::AudioBuffer<float> wavetable)
+void TavrelSynthAudioProcessor::setCustomWavetable (juce::AudioBuffer<float> customWavetable)
 {
-    if (wavetable.getNumChannels() < 1)
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (customWavetable.getNumChannels() < 1)
         return;
 
     // One set for all voices, built here and not on the audio thread.
-    synth.setCustomWavetable (WavetableSet::fromSamples (wavetable.getReadPointer (0), wavetable.getNumSamples()));
+    synth.setCustomWavetable (WavetableSet::fromSamples (customWavetable.getReadPointer (0), customWavetable.getNumSamples()));
 }
 
 juce::AudioBuffer<float> TavrelSynthAudioProcessor::getWavetable (int oscillatorIndex)
 {
-    synth.releaseRetiredWavetables();
+    JUCE_ASSERT_MESSAGE_THREAD
     return synthVoices.front()->getOscillatorWavetable (oscillatorIndex);
 }
 
-juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor() { return editorFactory != nullptr ? editorFactory (*this) : nullptr; }
+void TavrelSynthAudioProcessor::releaseRetiredWavetables()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    synth.releaseRetiredWavetables();
+}
 
-void TavrelSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData) { StateBlock::write (apvts.copyState(), destData); }
+void TavrelSynthAudioProcessor::setEditorFactory (EditorFactory factory)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    editorFactory = std::move (factory);
+}
+
+juce::AudioProcessorEditor* TavrelSynthAudioProcessor::createEditor()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
+}
+
+bool TavrelSynthAudioProcessor::hasEditor() const
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return editorFactory != nullptr;
+}
+
+void TavrelSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    StateBlock::write (apvts.copyState(), destData);
+}
 
 void TavrelSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto loaded = StateBlock::read (data, sizeInBytes, stateType);
     if (! loaded.isValid())
         return;

@@ -18,7 +18,7 @@
 class TavrelSynthAudioProcessor : public juce::AudioProcessor
 {
 public:
-    // Message thread, while no audio device runs it.
+    // On the thread that builds it (a host's message thread), while no audio device runs it.
     TavrelSynthAudioProcessor();
     ~TavrelSynthAudioProcessor() override;
 
@@ -41,9 +41,9 @@ public:
     // Message thread. The plug-in gives the processor the editor to show; a processor
     // without one (the renderer's, an engine test's) has no editor.
     using EditorFactory = std::function<juce::AudioProcessorEditor*(TavrelSynthAudioProcessor&)>;
-    void setEditorFactory (EditorFactory factory) { editorFactory = std::move (factory); }
+    void setEditorFactory (EditorFactory factory);
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return editorFactory != nullptr; }
+    bool hasEditor() const override;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -61,16 +61,22 @@ public:
     // choice i is wave i. Fixed at construction.
     const std::vector<WaveformFile>& getWaveFiles() const noexcept { return waveFiles; }
 
-    // Message thread: the editor's way to the matrix, the voices and their queries.
+    // Any thread: the editor's way to the matrix, the voices and their queries, each of
+    // which says the thread it serves.
     Synth& getSynth() noexcept { return synth; }
 
     // Message thread: every oscillator of every voice plays the drawn wave (channel 0,
     // zero-padded or cut to 1024 samples) from the next block on. A wave holding a
     // non-finite sample, or no channel at all, is ignored.
-    void setCustomWavetable (juce::AudioBuffer<float> wavetable);
+    void setCustomWavetable (juce::AudioBuffer<float> customWavetable);
 
-    // Message thread: band 0 of the table oscillator 0..3 plays from, the same in every voice.
+    // Message thread: band 0 of the table oscillator 0..3 plays from, the same in every
+    // voice. Changes nothing in the engine.
     juce::AudioBuffer<float> getWavetable (int oscillatorIndex);
+
+    // Message thread: frees the drawn tables that the audio thread has finished with.
+    // A hand-over does it too; the oscillator panel's timer calls it on every tick.
+    void releaseRetiredWavetables();
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;

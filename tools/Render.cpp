@@ -197,7 +197,7 @@ double renderSeconds (const Options& o, double fileLength, const Synth& synth)
     if (o.seconds)
         return *o.seconds;
     if (o.midi != juce::File())
-        return fileLength + ReleaseTail::longestAudibleSeconds (synth) + tailMargin;
+        return fileLength + ReleaseTail::longestAudibleSeconds (synth.getVoiceContext()) + tailMargin;
     return 4.0;
 }
 

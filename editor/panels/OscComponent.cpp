@@ -125,6 +125,10 @@ void OscComponent::timerCallback()
 
     if (isCustomChosen())
         showCustomTable();
+
+    // The table query changes nothing; the tables the audio thread has finished with
+    // are freed here, whichever wave is chosen.
+    audioProcessor->releaseRetiredWavetables();
 }
 
 void OscComponent::showModulation()
@@ -136,8 +140,8 @@ void OscComponent::showModulation()
     if (juce::isPositiveAndBelow (voiceIndex, (int) synth.synthVoices.size()))
     {
         auto* voice = synth.synthVoices[(size_t) voiceIndex];
-        fine = voice->getModulatedValue (apvts.getParameter (ids.detuneID));
-        pan = voice->getModulatedValue (apvts.getParameter (ids.panID));
+        fine = voice->getModulatedValue (apvts.getParameter (ids.detuneID), false);
+        pan = voice->getModulatedValue (apvts.getParameter (ids.panID), false);
     }
 
     fineSlider.slider.getProperties().set (modProperty, fine);

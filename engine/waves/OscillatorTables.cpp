@@ -49,6 +49,7 @@ void OscillatorTables::choiceChanged (int oscillator, int choice) noexcept
 //==============================================================================
 void OscillatorTables::handOver (std::shared_ptr<const WavetableSet> drawn)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (drawn == nullptr)
         return;
 
@@ -66,6 +67,7 @@ void OscillatorTables::handOver (std::shared_ptr<const WavetableSet> drawn)
 
 void OscillatorTables::releaseUnused()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // Once a block has finished with a table, no voice holds any table taken before it.
     const auto* done = finished.load();
     if (done == nullptr)
@@ -84,6 +86,7 @@ void OscillatorTables::releaseUnused()
 
 const WavetableSet* OscillatorTables::getForMessageThread (int oscillator) const noexcept
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! juce::isPositiveAndBelow (oscillator, numOscillators))
         return nullptr;
     return tableFor (sources[(size_t) oscillator].load(), newest.get());

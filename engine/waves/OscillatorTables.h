@@ -21,7 +21,8 @@
 // the newest in, the audio thread takes it at the start of a block. A table the audio
 // thread never took is freed at once when a newer one comes; one it took is freed once
 // it has finished a block with a newer one. So no more than the pending table, the one
-// playing and, until the message thread next looks, the one played before are kept,
+// playing and, until the message thread next releases the unused ones (at a hand-over,
+// and on every tick of the oscillator panel's timer), the one played before are kept,
 // and the audio thread never allocates, frees, locks or waits.
 class OscillatorTables
 {

@@ -239,20 +239,6 @@ TEST_F (EditorTest, TabsAreMeasuredInTheEmbeddedFaceAndKeepTheirWidths)
     EXPECT_EQ (widths(), before);
 }
 
-TEST (PlugIn, ShowsTheSynthesisersEditorAndTheEngineAloneHasNone)
-{
-    std::unique_ptr<juce::AudioProcessor> plugIn (createPluginFilter());
-    ASSERT_TRUE (plugIn->hasEditor());
-    std::unique_ptr<juce::AudioProcessorEditor> shown (plugIn->createEditorIfNeeded());
-    EXPECT_NE (dynamic_cast<TavrelSynthAudioProcessorEditor*> (shown.get()), nullptr);
-    plugIn->editorBeingDeleted (shown.get());
-    shown.reset();
-
-    TavrelSynthAudioProcessor engineAlone;
-    EXPECT_FALSE (engineAlone.hasEditor());
-    EXPECT_EQ (engineAlone.createEditorIfNeeded(), nullptr);
-}
-
 TEST_F (EditorTest, WritesASnapshotOfTheWholeWindow)
 {
     // A note playing and one tick of every display, so the picture shows them in use.

@@ -58,27 +58,6 @@ TEST (ModulationMatrix, TargetsStandInTheirCreationOrder)
     EXPECT_EQ (actual, expected);
 }
 
-TEST (Synth, RecordHandlesAreTheParametersOfTheirInstance)
-{
-    SynthTest::Rig rig;
-    auto& synth = rig.synth();
-
-    ASSERT_EQ (synth.oscillatorParameters.size(), 4u);
-    ASSERT_EQ (synth.envelopeParameters.size(), 4u);
-    ASSERT_EQ (synth.lfoParameters.size(), 4u);
-    ASSERT_EQ (synth.filterParameters.size(), 1u);
-    ASSERT_EQ (synth.synthVoices.size(), 16u);
-    EXPECT_EQ (rig.processor().synthVoices, synth.synthVoices);
-
-    EXPECT_EQ (synth.oscillatorParameters[2]->gain->paramID, "OSC3GAIN");
-    EXPECT_EQ (synth.oscillatorParameters[3]->bypass->paramID, "OSC4BYPASS");
-    EXPECT_EQ (synth.envelopeParameters[1]->release->paramID, "ENV2RELEASE");
-    EXPECT_EQ (synth.lfoParameters[3]->polarity->paramID, "LFO4POLARITY");
-    EXPECT_EQ (synth.filterParameters[0]->drive->paramID, "FILTER1DRIVE");
-    EXPECT_EQ (synth.modulationMatrix.getTargets().front()->paramID, "OSC1DETUNE");
-    EXPECT_EQ (synth.modulationMatrix.getTargets().back()->paramID, "ENV4RELEASE");
-}
-
 TEST (ModulationMatrix, ListsRoutesInTheOrderMadeAndEveryRouteThatSounds)
 {
     SynthTest::Rig rig;

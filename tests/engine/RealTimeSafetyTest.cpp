@@ -1,8 +1,9 @@
-// The audio thread plays a busy phrase while the message thread changes waves,
-// hands over drawn tables, sets route depths and restores states: processBlock
-// must neither allocate nor free.
+// The audio thread plays a busy phrase while the message thread does everything the
+// editor and a host do (RealTimeScenario's table): processBlock must neither allocate
+// nor free, nor lock anything outside the synthesiser.
 #include "engine/parameters/ParameterIds.h"
 #include "tests/support/RealTimeCounter.h"
+#include "tests/support/RealTimeScenario.h"
 #include "tests/support/SynthTestRig.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,6 @@ TEST (RealTimeCounter, SeesLocksAndWaitsOnTheArmedThreadOnly)
 TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileTheMessageThreadChangesEverything)
 {
     SynthTest::Rig rig (48000.0, 256);
-    auto& processor = rig.processor();
     for (int k = 1; k <= 4; ++k)
     {
         rig.set (makeParameterId ("OSC1BYPASS", k), 1.0f);
@@ -138,59 +138,17 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileTheMessageThreadChangesEver
     rig.set ("FILTER1BYPASS", 1.0f);
     rig.prepare();
 
-    juce::MemoryBlock savedState;
-    processor.getStateInformation (savedState);
+    std::vector<juce::MemoryBlock> states (1);
+    rig.processor().getStateInformation (states.front());
 
-    std::atomic<bool> done { false };
-    std::atomic<long> allocations { 0 }, frees { 0 }, blocks { 0 };
-    std::atomic<float> loudest { 0.0f };
+    const auto phrase = [] (juce::MidiBuffer& midi, int block) {
+        midi.clear();
+        busyPhrase (midi, block, 256);
+        return 256;
+    };
+    const auto record = RealTimeScenario::run (rig.processor(), 256, phrase, states, 1500, 7);
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
-        for (int block = 0; ! done.load() || block < 200; ++block)
-        {
-            midi.clear();
-            busyPhrase (midi, block, 256);
-
-            RealTimeCounter::arm();
-            processor.processBlock (buffer, midi);
-            RealTimeCounter::disarm();
-
-            allocations += RealTimeCounter::getAllocations();
-            frees += RealTimeCounter::getFrees();
-            loudest.store (juce::jmax (loudest.load(), buffer.getMagnitude (0, 256)));
-            ++blocks;
-        }
-    });
-
-    auto& matrix = rig.synth().modulationMatrix;
-    const auto& targets = matrix.getTargets();
-    juce::Random random (7);
-    const auto start = juce::Time::getMillisecondCounter();
-    for (int step = 0; juce::Time::getMillisecondCounter() - start < 1500; ++step)
-    {
-        rig.set (makeParameterId ("OSC1TYPE", 1 + step % 4), (float) (step % 3)); // sine, saw, "Custom"
-
-        juce::AudioBuffer<float> drawn (1, 1024);
-        for (int i = 0; i < 1024; ++i)
-            drawn.setSample (0, i, random.nextFloat() * 2.0f - 1.0f);
-        processor.setCustomWavetable (drawn);
-
-        matrix.setDepth (targets[(size_t) random.nextInt ((int) targets.size())], (ModulationSource) random.nextInt (numModulationSources),
-                         random.nextFloat() * 2.0f - 1.0f);
-        juce::ignoreUnused (processor.getWavetable (step % 4), rig.synth().getLastActiveVoiceIndex());
-
-        if (step % 10 == 0)
-            processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    done = true;
-    audio.join();
-
-    EXPECT_GE (blocks.load(), 200);
-    EXPECT_GT (loudest.load(), 0.0f); // the phrase did sound
-    EXPECT_EQ (allocations.load(), 0);
-    EXPECT_EQ (frees.load(), 0);
+    EXPECT_GE (record.blocks, 200);
+    EXPECT_GT (record.loudest, 0.0f); // the phrase did sound
+    RealTimeScenario::expectClean (record);
 }

@@ -40,7 +40,7 @@ TEST (ReleaseTail, CoversTheAmplitudeReleaseAndTheRoutesOntoIt)
         rig.set ("ENV2RELEASE", c.modulationRelease);
         rig.synth().modulationMatrix.setDepth (&rig.parameter ("ENV1RELEASE"), ModulationSource::mpeStrike, c.strikeDepth);
 
-        const double tail = ReleaseTail::longestAudibleSeconds (rig.synth());
+        const double tail = ReleaseTail::longestAudibleSeconds (rig.synth().getVoiceContext());
         const int noteOff = (int) (0.2 * rig.sampleRate);
         rig.noteOn (2, 69, 127, 0);
         rig.noteOff (2, 69, noteOff);

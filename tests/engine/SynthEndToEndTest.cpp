@@ -295,7 +295,7 @@ TEST (SynthEndToEnd, EditorQueryReturnsTheModulatedTargetAndChangesNothing)
         auto* voice = rig->synth().synthVoices[(size_t) rig->synth().getLastActiveVoiceIndex()];
         float value = 0.0f;
         for (int i = 0; i < (query ? 100 : 0); ++i)
-            value = voice->getModulatedValue (&pan);
+            value = voice->getModulatedValue (&pan, false);
         rig->render (4800);
         return std::make_pair (std::move (rig), value);
     };

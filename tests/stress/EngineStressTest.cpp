@@ -1,68 +1,22 @@
 // Random play at every rate and block size, with a second thread doing what the
-// editor does: every block is checked, and the audio thread neither allocates nor
-// takes any lock but the synthesiser framework's own.
-#include "engine/parameters/ParameterIds.h"
+// editor does (RealTimeScenario's table): every block is checked, and the audio thread
+// neither allocates nor takes any lock but the synthesiser framework's own.
 #include "engine/Synth.h"
-#include "engine/SynthVoice.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "tests/support/BlockCheck.h"
 #include "tests/support/RandomPlay.h"
-#include "tests/support/RealTimeCounter.h"
+#include "tests/support/RealTimeScenario.h"
 #include "tests/support/WaveformFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
 constexpr double longestReleaseSeconds = 3.0; // the top of every ENVkRELEASE range
 
-// What one counted stretch of processBlock calls did.
-struct AudioThreadRecord
-{
-    long allocations = 0, frees = 0, locks = 0, waits = 0;
-    juce::String foreignLocks, badBlock;
-
-    // Objects that lie outside the synthesiser: the framework's voices and note-state
-    // locks are its members, which the message thread holds only to read the list.
-    void takeLocksFrom (const Synth& synth)
-    {
-        locks += RealTimeCounter::getLocks();
-        waits += RealTimeCounter::getWaits();
-        const auto* begin = reinterpret_cast<const char*> (&synth);
-        for (int i = 0; i < RealTimeCounter::getNumObjects(); ++i)
-        {
-            const auto* object = static_cast<const char*> (RealTimeCounter::getObject (i));
-            if (object < begin || object >= begin + sizeof (Synth))
-                foreignLocks << juce::String::toHexString ((juce::pointer_sized_int) object) << " ";
-        }
-    }
-};
-
-// One counted processBlock call, then the checks on what it produced.
-void processCounted (TavrelSynthAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
-                     AudioThreadRecord& record)
-{
-    RealTimeCounter::arm();
-    processor.processBlock (buffer, midi);
-    RealTimeCounter::disarm();
-
-    record.allocations += RealTimeCounter::getAllocations();
-    record.frees += RealTimeCounter::getFrees();
-    record.takeLocksFrom (processor.getSynth());
-    if (record.badBlock.isEmpty())
-        record.badBlock = BlockCheck::problemsIn (buffer, buffer.getNumSamples());
-}
-
-void expectClean (const AudioThreadRecord& record)
-{
-    EXPECT_EQ (record.badBlock, "");
-    EXPECT_EQ (record.allocations, 0);
-    EXPECT_EQ (record.frees, 0);
-    EXPECT_EQ (record.foreignLocks, "") << "locks taken on the audio thread outside the synthesiser";
-}
+using RealTimeScenario::AudioThreadRecord;
+using RealTimeScenario::expectClean;
+using RealTimeScenario::processCounted;
 
 class EngineStress : public ::testing::Test
 {
@@ -144,74 +98,22 @@ TEST_F (EngineStress, AudioThreadNeitherAllocatesNorLocksWhileTheEditorThreadCha
     processor.prepareToPlay (48000.0, largest);
 
     // Saved states to restore from the editor's thread: the defaults and a random patch.
-    juce::MemoryBlock defaults, patch;
-    processor.getStateInformation (defaults);
+    std::vector<juce::MemoryBlock> states (2);
+    processor.getStateInformation (states[0]);
     RandomPlay setup (processor, 99);
     for (int i = 0; i < 40; ++i)
         setup.automate();
-    processor.getStateInformation (patch);
+    processor.getStateInformation (states[1]);
 
-    std::atomic<bool> done { false };
-    AudioThreadRecord record;
-    std::atomic<int> blocks { 0 };
+    RandomPlay play (processor, 7);
+    const auto randomBlock = [&play] (juce::MidiBuffer& midi, int) {
+        const int length = 1 + play.below (largest);
+        play.fillMidi (midi, length);
+        return length;
+    };
+    const auto record = RealTimeScenario::run (processor, largest, randomBlock, states, 2000, 11);
 
-    std::thread audio ([&] {
-        RandomPlay play (processor, 7);
-        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), largest);
-        juce::MidiBuffer midi;
-        midi.ensureSize (8192);
-        while (! done.load() || blocks.load() < 200)
-        {
-            buffer.setSize (buffer.getNumChannels(), 1 + play.below (largest), false, false, true);
-            play.fillMidi (midi, buffer.getNumSamples());
-            processCounted (processor, buffer, midi, record);
-            ++blocks;
-        }
-    });
-
-    RandomPlay editor (processor, 11);
-    auto& synth = processor.getSynth();
-    auto& matrix = synth.modulationMatrix;
-    const auto& targets = matrix.getTargets();
-    juce::AudioBuffer<float> drawn (1, 1024), scope;
-    const auto start = juce::Time::getMillisecondCounter();
-    for (int step = 0; juce::Time::getMillisecondCounter() - start < 2000; ++step)
-    {
-        for (int i = 0; i < 1024; ++i)
-            drawn.setSample (0, i, editor.unit() * 2.0f - 1.0f);
-        processor.setCustomWavetable (drawn);
-
-        for (int k = 1; k <= 4; ++k)
-            if (auto* type = processor.apvts.getParameter (makeParameterId ("OSC1TYPE", k)))
-                type->setValueNotifyingHost (editor.unit());
-        editor.automate();
-
-        for (int n = 0; n < 20; ++n)
-            matrix.setDepth (targets[(size_t) editor.below ((int) targets.size())], (ModulationSource) editor.below (numModulationSources),
-                             editor.unit() * 2.0f - 1.0f);
-
-        if (step % 5 == 0)
-        {
-            juce::MemoryBlock saved;
-            processor.getStateInformation (saved);
-            const auto& block = step % 10 == 0 ? patch : (step % 15 == 0 ? defaults : saved);
-            processor.setStateInformation (block.getData(), (int) block.getSize());
-        }
-
-        // The editor's timers: the output display, the oscillator panels, the drawing pad.
-        processor.scopeBuffer.copyLatest (scope);
-        const int last = synth.getLastActiveVoiceIndex();
-        if (last >= 0)
-            for (int k = 0; k < 4; ++k)
-                juce::ignoreUnused (synth.synthVoices[(size_t) last]->getModulatedValue (synth.oscillatorParameters[(size_t) k]->pan));
-        juce::ignoreUnused (processor.getWavetable (step % 4));
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    done = true;
-    audio.join();
-
-    EXPECT_GE (blocks.load(), 200);
+    EXPECT_GE (record.blocks, 200);
     expectClean (record);
     RecordProperty ("audioThreadLocks", (int) record.locks);
     RecordProperty ("audioThreadWaits", (int) record.waits);

@@ -10,6 +10,10 @@
 namespace
 {
 thread_local bool armed = false;
+// Only the thread that set the call reads it. (A thread_local of a type with a
+// destructor would allocate on its thread's first use, and be counted.)
+std::function<void()> atNextLock;
+thread_local bool hasCallAtNextLock = false;
 std::atomic<long> allocations { 0 }, frees { 0 }, locks { 0 }, waits { 0 };
 std::atomic<const void*> objects[RealTimeCounter::maxObjects] {};
 std::atomic<int> numObjects { 0 };
@@ -47,12 +51,24 @@ void noteLock (const void* object, bool waited) noexcept
     noteObject (object);
 }
 
+// Cleared before it runs, so that the locks it takes itself go ahead.
+void runCallAtNextLock()
+{
+    if (! hasCallAtNextLock)
+        return;
+    hasCallAtNextLock = false;
+    const auto call = std::move (atNextLock);
+    atNextLock = nullptr;
+    call();
+}
+
 // A lock that is free is had at once; a failed try means this thread would wait.
 template <typename Lock>
 int lockCounted (Lock* lock, int (*tryLock) (Lock*), int (*blockingLock) (Lock*))
 {
     if (! armed)
         return blockingLock (lock);
+    runCallAtNextLock();
     const bool free = tryLock (lock) == 0;
     noteLock (lock, ! free);
     return free ? 0 : blockingLock (lock);
@@ -63,7 +79,10 @@ template <typename Wait>
 int waitCounted (const void* object, Wait&& wait)
 {
     if (armed)
+    {
+        runCallAtNextLock();
         noteLock (object, true);
+    }
     return wait();
 }
 } // namespace
@@ -87,6 +106,11 @@ long getLocks() noexcept { return locks.load(); }
 long getWaits() noexcept { return waits.load(); }
 int getNumObjects() noexcept { return numObjects.load(); }
 const void* getObject (int index) noexcept { return index >= 0 && index < getNumObjects() ? objects[index].load() : nullptr; }
+void callAtNextLock (std::function<void()> call)
+{
+    hasCallAtNextLock = call != nullptr;
+    atNextLock = std::move (call);
+}
 } // namespace RealTimeCounter
 
 //==============================================================================

@@ -10,6 +10,8 @@
 // program and the framework make goes through here first:
 //   pthread_mutex_lock, pthread_mutex_timedlock, pthread_rwlock_rdlock, pthread_rwlock_wrlock,
 //   pthread_cond_wait, pthread_cond_timedwait, sem_wait, sem_timedwait
+#include <functional>
+
 namespace RealTimeCounter
 {
 // Starts counting calls made on the calling thread from now on (every count restarts at 0).
@@ -30,4 +32,10 @@ long getWaits() noexcept;
 constexpr int maxObjects = 32;
 int getNumObjects() noexcept;
 const void* getObject (int index) noexcept;
+
+// Runs call on the calling thread the next time that it takes a lock or waits while
+// armed, before the call goes ahead; once. A test's way into code that runs under a
+// lock it cannot reach otherwise: a block of the synthesiser renders its voices under
+// the framework's voices lock.
+void callAtNextLock (std::function<void()> call);
 } // namespace RealTimeCounter

@@ -1,6 +1,7 @@
 #include "editor/panels/OscComponent.h"
 #include "editor/panels/TabbedOscComponent.h"
 #include "engine/TavrelSynthAudioProcessor.h"
+#include "engine/dsp/WavetableSet.h"
 #include "engine/parameters/WaveChoiceParameter.h"
 #include "tests/support/EditorTestSupport.h"
 #include "tests/support/HostileWaves.h"
@@ -128,6 +129,23 @@ TEST_F (OscComponentTest, CustomShowsTheTableTheFirstVoicePlays)
     ASSERT_EQ (shown().getNumSamples(), table.getNumSamples());
     for (int i = 0; i < table.getNumSamples(); ++i)
         ASSERT_EQ (shown().getSample (0, i), table.getSample (0, i));
+}
+
+TEST_F (OscComponentTest, EveryTickFreesTheDrawnTablesTheAudioThreadHasFinishedWith)
+{
+    choose (1); // a wave file: the panel asks for no drawn table
+    processor->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int harmonic : { 1, 2 })
+    {
+        processor->setCustomWavetable (TestWaves::drawnTable (TestWaves::sineCycle (harmonic)));
+        processor->processBlock (block, midi); // the audio thread takes it
+    }
+
+    const int live = WavetableSet::getNumLive();
+    panel->refresh();
+    EXPECT_EQ (WavetableSet::getNumLive(), live - 1) << "the table played before the newest";
 }
 
 TEST_F (OscComponentTest, ChoiceChangedElsewhereMovesTheMenuAndReloadsWithinOneTick)

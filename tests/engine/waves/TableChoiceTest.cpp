@@ -174,6 +174,8 @@ TEST (TableChoice, HandOversWhileNoBlockRunsKeepOnlyTheNewestAndTheOnePlaying)
         rig->render (2 * tenth);
         EXPECT_EQ (harmonicPlayed (*rig), 2) << "the newest plays";
         EXPECT_EQ (harmonicShown (rig->processor()), 2);
+        EXPECT_EQ (WavetableSet::getNumLive(), before + 1) << "the query frees nothing";
+        rig->processor().releaseRetiredWavetables(); // as the oscillator panel's timer does
         EXPECT_EQ (WavetableSet::getNumLive(), audioHasRun ? before : before + 1) << "the one played before is freed";
     }
 }
