@@ -104,8 +104,7 @@ void MPENoteStore::handleController (int midiChannel, int controller, int value)
 
 // The zone layout (RPN 6) and the pitch-bend ranges (RPN 0) are read here, not by the
 // framework's layout, which keeps a range above 96 semitones as it comes (and asserts
-// at the next one) and takes NRPNs 0 and 6 for these RPNs. Values are read as the
-// framework reads them, the MSB alone or, after an LSB, MSB x 128 + LSB.
+// at the next one) and takes NRPNs 0 and 6 for these RPNs.
 void MPENoteStore::readRegisteredParameter (int midiChannel, int controller, int value)
 {
     juce::MidiRPNMessage rpn {};

@@ -133,7 +133,7 @@ void ModulationMatrixComponent::rebuildRoutes()
 
 juce::RangedAudioParameter* ModulationMatrixComponent::targetOf (const ModulationRoute& route) const
 {
-    return route.sourceIndex >= 0 ? apvts.getParameter (route.targetParameterID) : nullptr;
+    return apvts.getParameter (route.targetParameterID);
 }
 
 void ModulationMatrixComponent::addRoute()

@@ -14,7 +14,7 @@ class TavrelSynthAudioProcessor;
 // One row of the route table: a source joined to a target parameter.
 struct ModulationRoute
 {
-    int sourceIndex = -1; // ModulationSource value; -1 never touches the matrix
+    int sourceIndex = 0; // a ModulationSource value
     juce::String targetName;
     juce::String targetParameterID;
 };
