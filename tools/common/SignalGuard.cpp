@@ -23,6 +23,11 @@ struct Slot
 Slot slots[SignalGuard::maxPaths];
 int top = 0;
 
+// Holding the signals back works for the thread that does it alone: the tools make
+// their files on the thread that installed the guard.
+juce::Thread::ThreadID guardedThread = nullptr;
+bool onGuardedThread() { return guardedThread == nullptr || guardedThread == juce::Thread::getCurrentThreadId(); }
+
 sigset_t handledSet()
 {
     sigset_t set;
@@ -46,6 +51,7 @@ extern "C" void removeArmedAndEnd (int signal)
 
 void SignalGuard::install()
 {
+    guardedThread = juce::Thread::getCurrentThreadId();
     ::signal (SIGXFSZ, SIG_IGN);
 
     struct sigaction action
@@ -66,6 +72,7 @@ void SignalGuard::install()
 
 int SignalGuard::arm (const char* path, Kind kind)
 {
+    jassert (onGuardedThread());
     const auto size = std::strlen (path);
     jassert (size < PATH_MAX && top < maxPaths);
     if (size >= PATH_MAX || top == maxPaths)
@@ -81,6 +88,7 @@ int SignalGuard::arm (const char* path, Kind kind)
 
 void SignalGuard::disarm (int slot)
 {
+    jassert (onGuardedThread());
     if (slot < 0)
         return;
     slots[slot].armed = 0;
@@ -90,6 +98,7 @@ void SignalGuard::disarm (int slot)
 
 SignalGuard::Blocked::Blocked()
 {
+    jassert (onGuardedThread());
     const auto set = handledSet();
     pthread_sigmask (SIG_BLOCK, &set, &previous);
 }

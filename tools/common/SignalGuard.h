@@ -11,7 +11,8 @@
 //
 // The handler only removes paths copied beforehand into fixed buffers, and takes
 // nothing else: it is async-signal-safe. The tools run on one thread, so holding the
-// signals back on it makes making a file and arming its removal one step.
+// signals back on it makes making a file and arming its removal one step; arming,
+// disarming and holding back are asserted to happen on the thread that installed it.
 class SignalGuard
 {
 public:
