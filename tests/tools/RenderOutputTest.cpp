@@ -1,4 +1,6 @@
-// What the renderer may replace with its output, and the names it writes under.
+// What the tools may replace with their output, the paths and names they write under,
+// and what they leave when stopped part way.
+#include "engine/waves/WaveformFolder.h"
 #include "tests/support/TestWaves.h"
 #include "tests/support/WaveformFixture.h"
 #include "tests/tools/ToolRunner.h"
@@ -201,9 +203,31 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     file.loadFileAsData (bytes);
     return bytes;
 }
+
+// A waveform folder holding an earlier render, which a render that stops part way
+// must leave as it was, with nothing beside it.
+struct EarlierRender
+{
+    EarlierRender()
+    {
+        fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+        out.replaceWithText ("the last good render");
+        names = namesIn (dir);
+    }
+
+    void expectKept() const
+    {
+        EXPECT_EQ (namesIn (dir), names);
+        EXPECT_EQ (out.loadFileAsString(), "the last good render");
+    }
+
+    WaveformFixture fixture;
+    const juce::File dir = fixture.getDirectory(), out = dir.getChildFile ("out.wav");
+    juce::StringArray names;
+};
 } // namespace
 
-TEST (Renderer, ReadsEveryPathAsTheKernelDoes)
+TEST (Tools, ReadEveryPathAsTheKernelDoes)
 {
     WaveformFixture fixture;
     fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
@@ -269,6 +293,15 @@ TEST (Renderer, ReadsEveryPathAsTheKernelDoes)
                 << name;
     }
     EXPECT_EQ (inside (dir, "linked/out.wav").getNativeLinkedTarget(), "../target.wav");
+
+    // The wave generator's folder likewise.
+    for (const auto& [given, made] : { std::pair ("~/waves", "~/waves"), std::pair ("linked/../waves", "real/waves") })
+    {
+        SCOPED_TRACE (given);
+        EXPECT_EQ (runIn (dir, { "env", "HOME=" + home.getDirectory().getFullPathName(), TAVREL_WAVE_GENERATOR, given }).exitCode, 0);
+        EXPECT_EQ (WaveformFolder::scan (inside (dir, made)).size(), 11u);
+        EXPECT_TRUE (namesIn (home.getDirectory()).isEmpty());
+    }
 }
 
 TEST (Renderer, RefusesToWriteOverAnyOfItsInputs)
@@ -314,13 +347,10 @@ TEST (Renderer, RefusesToWriteOverAnyOfItsInputs)
 
 TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
 {
-    WaveformFixture fixture;
-    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
-    const auto dir = fixture.getDirectory();
-    const auto out = dir.getChildFile ("long.wav");
-    out.replaceWithText ("the last good render");
+    const EarlierRender earlier;
+    const auto& dir = earlier.dir;
+    const auto& out = earlier.out;
     ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto before = namesIn (dir);
 
     // The hidden file beside the target, once the render has written part of it.
     const auto temporaryPartWay = [&] {
@@ -350,8 +380,7 @@ TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
         const auto outcome = finish (render);
         EXPECT_EQ (outcome.signal, signal);
         EXPECT_EQ (outcome.exitCode, 128 + signal);
-        EXPECT_EQ (namesIn (dir), before);
-        EXPECT_EQ (out.loadFileAsString(), "the last good render");
+        earlier.expectKept();
     }
 
     // Waiting on its input, it has made no file yet.
@@ -359,23 +388,18 @@ TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
     ASSERT_EQ (::pipe2 (pipe, O_CLOEXEC), 0);
     auto waiting = start ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", "/dev/stdin" }, pipe[0]);
     juce::Thread::sleep (300);
-    EXPECT_EQ (namesIn (dir), before);
+    EXPECT_EQ (namesIn (dir), earlier.names);
     ::kill (waiting.process, SIGINT);
     EXPECT_EQ (finish (waiting).signal, SIGINT);
     ::close (pipe[0]);
     ::close (pipe[1]);
-    EXPECT_EQ (namesIn (dir), before);
-    EXPECT_EQ (out.loadFileAsString(), "the last good render");
+    earlier.expectKept();
 }
 
 TEST (Renderer, SaysInOneLineThatAWriteFailedAndKeepsTheOldFile)
 {
-    WaveformFixture fixture;
-    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
-    const auto dir = fixture.getDirectory();
-    const auto out = dir.getChildFile ("out.wav");
-    out.replaceWithText ("the last good render");
-    const auto before = namesIn (dir);
+    const EarlierRender earlier;
+    const auto& out = earlier.out;
 
     // The shell's limit in blocks of 512 bytes: none at all, and part of the render.
     for (const char* blocks : { "0", "100" })
@@ -386,8 +410,7 @@ TEST (Renderer, SaysInOneLineThatAWriteFailedAndKeepsTheOldFile)
         EXPECT_EQ (outcome.exitCode, 1);
         ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
         EXPECT_EQ (outcome.lines[0], "TavrelRender: --out " + out.getFullPathName() + ": writing failed (File too large)");
-        EXPECT_EQ (namesIn (dir), before);
-        EXPECT_EQ (out.loadFileAsString(), "the last good render");
+        earlier.expectKept();
     }
 }
 

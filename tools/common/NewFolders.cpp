@@ -36,19 +36,21 @@ Problem NewFolders::make (const juce::String& path)
 {
     for (const auto& step : stepsOf (path))
     {
-        const SignalGuard::Blocked blocked;
-        if (::mkdir (step.toRawUTF8(), 0777) == 0)
-        {
-            made.push_back ({ step, SignalGuard::arm (step.toRawUTF8(), SignalGuard::Kind::folder) });
-            continue;
-        }
-        const int reason = errno;
+        // A folder that is there already is only looked at: it may be one this process
+        // could not make (a read-only file system, a parent it cannot write).
         struct stat info
         {
         };
-        if (reason != EEXIST || ::stat (step.toRawUTF8(), &info) != 0)
-            return KernelPath::absolute (step) + ": " + systemReason (reason == EEXIST ? errno : reason);
-        if (! S_ISDIR (info.st_mode))
+        if (::stat (step.toRawUTF8(), &info) != 0)
+        {
+            if (errno != ENOENT)
+                return KernelPath::absolute (step) + ": " + systemReason (errno);
+            const SignalGuard::Blocked blocked;
+            if (::mkdir (step.toRawUTF8(), 0777) != 0)
+                return KernelPath::absolute (step) + ": " + systemReason (errno);
+            made.push_back ({ step, SignalGuard::arm (step.toRawUTF8(), SignalGuard::Kind::folder) });
+        }
+        else if (! S_ISDIR (info.st_mode))
             return KernelPath::absolute (step) + " is " + FileKind::describe (FileKind::ofMode (info.st_mode)) + ", not a folder";
     }
     return {};
