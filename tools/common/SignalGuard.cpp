@@ -37,7 +37,7 @@ sigset_t handledSet()
     return set;
 }
 
-extern "C" void removeArmedAndEnd (int signal)
+void removeArmedAndEnd (int signal)
 {
     for (int i = SignalGuard::maxPaths; --i >= 0;)
         if (slots[i].armed != 0)

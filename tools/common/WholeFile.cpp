@@ -27,7 +27,7 @@ public:
     bool setPosition (juce::int64 newPosition) override
     {
         if (::lseek (file.descriptor, (off_t) newPosition, SEEK_SET) < 0)
-            return record();
+            return record (errno);
         position = newPosition;
         return true;
     }
@@ -43,7 +43,7 @@ public:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
-                return record();
+                return record (written < 0 ? errno : EIO);
             bytes += written;
             size -= (size_t) written;
             position += written;
@@ -52,10 +52,10 @@ public:
     }
 
 private:
-    bool record()
+    bool record (int reason)
     {
         if (file.error == 0)
-            file.error = errno != 0 ? errno : EIO;
+            file.error = reason;
         return false;
     }
 
@@ -141,7 +141,8 @@ void WholeFile::keepOwnerAndMode()
     if (::stat (pathOf (target), &old) != 0)
         return; // a new file: the mode the umask leaves
 
-    // Without the owner, set-user and set-group bits would be given away: they go.
+    // A file that cannot have the old owner and group does not take their set-user
+    // and set-group bits.
     bool ownerKept = ::fchown (descriptor, old.st_uid, old.st_gid) == 0;
     if (! ownerKept)
         (void) ::fchown (descriptor, (uid_t) -1, old.st_gid);
