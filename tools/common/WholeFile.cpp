@@ -14,18 +14,30 @@ namespace
 const char* pathOf (const juce::File& file) { return file.getFullPathName().toRawUTF8(); }
 } // namespace
 
-// Writes straight to the file, so that a failure shows at the write that meets it;
-// the framework's writers seek back to complete their headers.
+// Writes through a buffer of its own, emptied when full, before a seek and when the
+// stream goes (a writer seeks back to complete its header, and owns its stream). A
+// write that fails is recorded, and nothing is written after it.
 class WholeFile::Stream : public juce::OutputStream
 {
 public:
-    explicit Stream (WholeFile& owner) : file (owner) {}
+    explicit Stream (WholeFile& owner) : file (owner)
+    {
+        buffer.reserve (capacity);
+        ++file.streams;
+    }
 
-    void flush() override {}
+    ~Stream() override
+    {
+        empty();
+        --file.streams;
+    }
+
+    void flush() override { empty(); }
 
     // Seeking works after a failed write too: a writer that cannot seek asserts.
     bool setPosition (juce::int64 newPosition) override
     {
+        empty();
         if (::lseek (file.descriptor, (off_t) newPosition, SEEK_SET) < 0)
             return record (errno);
         position = newPosition;
@@ -36,7 +48,28 @@ public:
 
     bool write (const void* data, size_t size) override
     {
-        auto* bytes = static_cast<const char*> (data);
+        if (buffer.size() + size > capacity && ! empty())
+            return false;
+        const auto* bytes = static_cast<const char*> (data);
+        position += (juce::int64) size;
+        if (size >= capacity)
+            return writeOut (bytes, size);
+        buffer.insert (buffer.end(), bytes, bytes + size);
+        return file.error == 0;
+    }
+
+private:
+    static constexpr size_t capacity = 1 << 16;
+
+    bool empty()
+    {
+        const bool written = writeOut (buffer.data(), buffer.size());
+        buffer.clear();
+        return written;
+    }
+
+    bool writeOut (const char* bytes, size_t size)
+    {
         while (size > 0 && file.error == 0)
         {
             const auto written = ::write (file.descriptor, bytes, size);
@@ -46,12 +79,10 @@ public:
                 return record (written < 0 ? errno : EIO);
             bytes += written;
             size -= (size_t) written;
-            position += written;
         }
         return file.error == 0;
     }
 
-private:
     bool record (int reason)
     {
         if (file.error == 0)
@@ -60,6 +91,7 @@ private:
     }
 
     WholeFile& file;
+    std::vector<char> buffer;
     juce::int64 position = 0;
 };
 
@@ -153,6 +185,9 @@ void WholeFile::keepOwnerAndMode()
 Problem WholeFile::commit()
 {
     jassert (descriptor >= 0 && ! replaced);
+    jassert (streams == 0); // a stream still open may hold bytes not yet written
+    if (streams > 0)
+        return juce::String ("it is still being written");
     if (error == 0)
         keepOwnerAndMode();
     if (error == 0 && ::fsync (descriptor) != 0)

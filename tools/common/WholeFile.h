@@ -46,8 +46,9 @@ private:
     const juce::File target;
     juce::File temporary;
     int descriptor = -1;
-    int slot = -1; // the signal guard's, while the temporary file is there
-    int error = 0; // the first failure's errno
+    int slot = -1;   // the signal guard's, while the temporary file is there
+    int error = 0;   // the first failure's errno
+    int streams = 0; // open now
     bool made = false, replaced = false;
 
     JUCE_DECLARE_NON_COPYABLE (WholeFile)
