@@ -2,16 +2,20 @@
 //   TavrelRender --out out.wav [--midi song.mid] [--state patch.bin] [--set ID=value]...
 //                [--rate 48000] [--block 512] [--seconds s] [--notes 1]
 // Every argument is checked before any rendering: a bad one is named on one line of
-// stderr and the exit code is 2. The WAV is written beside its target under a
-// temporary name and renamed into place only once it is complete.
+// stderr and the exit code is 2. The WAV is written whole or not at all (WholeFile).
 #include "engine/ReleaseTail.h"
 #include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/waves/WaveformFolder.h"
+#include "tools/common/FileIdentity.h"
 #include "tools/common/InputFile.h"
+#include "tools/common/KernelPath.h"
 #include "tools/common/MidiFileReader.h"
 #include "tools/common/OutputFile.h"
+#include "tools/common/SignalGuard.h"
+#include "tools/common/ToolMessage.h"
 #include "tools/common/Utf8Text.h"
+#include "tools/common/WholeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -35,7 +39,7 @@ constexpr double tailMargin = 0.1;                                // past the re
 
 struct Options
 {
-    juce::File out, midi, state;
+    std::optional<juce::String> out, midi, state; // as given
     juce::StringArray sets;
     int rate = 48000; // whole hertz, so that the WAV header's fields agree
     int block = 512;
@@ -77,13 +81,12 @@ Problem readCount (const juce::String& name, const juce::String& text, int lo, i
 
 Problem readOption (const juce::String& name, const juce::String& value, Options& o)
 {
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (name == "--out")
-        o.out = cwd.getChildFile (value);
+        o.out = value;
     else if (name == "--midi")
-        o.midi = cwd.getChildFile (value);
+        o.midi = value;
     else if (name == "--state")
-        o.state = cwd.getChildFile (value);
+        o.state = value;
     else if (name == "--set")
         o.sets.add (value);
     else if (name == "--block")
@@ -123,19 +126,42 @@ Problem readOptions (const juce::StringArray& args, Options& o)
             return problem;
         seen.add (name);
     }
-    if (o.out == juce::File())
+    if (! o.out)
         return juce::String ("--out is missing: name the WAV file to write");
     return {};
 }
 
 //==============================================================================
-// The temporary file beside the target, open for writing.
-Problem openOutput (const Options& o, const juce::TemporaryFile& temporary, std::unique_ptr<juce::FileOutputStream>& stream)
+// The files the paths name, as the kernel reads them; the render's output is none of
+// its inputs, by any name.
+struct Files
 {
-    stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-    if (stream->failedToOpen())
-        return "--out " + o.out.getFullPathName() + ": cannot write in " + temporary.getTargetFile().getParentDirectory().getFullPathName()
-               + " (" + stream->getStatus().getErrorMessage() + ")";
+    juce::File out, midi, state;
+    juce::String outName; // "--out /the/path", how messages name it
+};
+
+Problem locateInput (const juce::String& option, const std::optional<juce::String>& path, juce::File& file)
+{
+    if (! path)
+        return {};
+    if (auto problem = KernelPath::locate (*path, file))
+        return option + " " + KernelPath::absolute (*path) + ": " + *problem;
+    return {};
+}
+
+Problem locateFiles (const Options& o, Files& files)
+{
+    files.outName = "--out " + KernelPath::absolute (*o.out);
+    if (auto problem = OutputFile::resolve (files.outName, *o.out, files.out))
+        return problem;
+    if (auto problem = locateInput ("--midi", o.midi, files.midi))
+        return problem;
+    if (auto problem = locateInput ("--state", o.state, files.state))
+        return problem;
+
+    for (const auto& [option, input] : { std::pair ("--midi", files.midi), std::pair ("--state", files.state) })
+        if (input != juce::File() && FileIdentity::same (input, files.out))
+            return files.outName + ": is the file " + option + " reads (" + input.getFullPathName() + "), which the render would replace";
     return {};
 }
 
@@ -169,21 +195,26 @@ Problem applySetting (TavrelSynthAudioProcessor& processor, const juce::String& 
     if (! value)
         return name + ": \"" + text + "\" is not a number";
 
+    // The parameter holds a float in steps of its interval, and its ends are floats: a
+    // value that rounds to an end in those steps is that end, as the end's printed
+    // text (a short decimal, not the float's exact value) is.
     const auto& range = parameter->getNormalisableRange();
     const bool whole = dynamic_cast<juce::AudioParameterFloat*> (parameter) == nullptr;
-    if (*value < range.start || *value > range.end || (whole && *value != std::round (*value)))
+    const auto nearest = juce::jlimit (range.start, range.end, (float) *value);
+    const bool inside = (float) *value == nearest || std::abs (*value - nearest) <= range.interval / 2.0;
+    if (! inside || (whole && *value != std::round (*value)))
         return name + ": " + id + " takes " + (whole ? "whole numbers" : "numbers") + " from " + juce::String (range.start) + " to "
                + juce::String (range.end);
 
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *value));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (nearest));
     return {};
 }
 
 // The state first, then each setting in order.
-Problem applySettings (TavrelSynthAudioProcessor& processor, const Options& o)
+Problem applySettings (TavrelSynthAudioProcessor& processor, const Options& o, const Files& files)
 {
-    if (o.state != juce::File())
-        if (auto problem = applyState (processor, processor.apvts.state.getType(), o.state))
+    if (o.state)
+        if (auto problem = applyState (processor, processor.apvts.state.getType(), files.state))
             return problem;
     for (const auto& setting : o.sets)
         if (auto problem = applySetting (processor, setting))
@@ -196,7 +227,7 @@ double renderSeconds (const Options& o, double fileLength, const Synth& synth)
 {
     if (o.seconds)
         return *o.seconds;
-    if (o.midi != juce::File())
+    if (o.midi)
         return fileLength + ReleaseTail::longestAudibleSeconds (synth.getVoiceContext()) + tailMargin;
     return 4.0;
 }
@@ -227,23 +258,23 @@ void warnWhenWaveless (const TavrelSynthAudioProcessor& processor)
 
     const auto folder = WaveformFolder::getDefaultDirectory().getFullPathName();
     const auto generator = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("TavrelWaveGenerator");
-    std::cerr << "TavrelRender: no waves in \"" << folder << "\", so the oscillators have nothing to play; fill it with: "
-              << (generator.existsAsFile() ? generator.getFullPathName() : juce::String ("TavrelWaveGenerator")) << " \"" << folder
-              << "\"\n";
+    ToolMessage::say (std::cerr, "TavrelRender: no waves in \"" + folder + "\", so the oscillators have nothing to play; fill it with: "
+                                     + (generator.existsAsFile() ? generator.getFullPathName() : juce::String ("TavrelWaveGenerator"))
+                                     + " \"" + folder + "\"");
 }
 
-Problem checkRoom (const Options& o, const juce::File& target, double seconds, int channels, juce::int64 totalSamples)
+Problem checkRoom (const Options& o, const Files& files, double seconds, int channels, juce::int64 totalSamples)
 {
     const auto bytes = totalSamples * channels * (juce::int64) sizeof (float);
     const auto megabytes = [] (juce::int64 n) { return juce::String ((double) n / 1.0e6, 1) + " MB"; };
-    const auto length = o.seconds ? "--seconds " + juce::String (seconds) : "--midi " + o.midi.getFullPathName();
+    const auto length = o.seconds ? "--seconds " + juce::String (seconds) : "--midi " + files.midi.getFullPathName();
     if (bytes > maxWavDataBytes)
         return length + " at --rate " + juce::String (o.rate) + ": " + juce::String ((double) bytes / 1.0e9, 2)
                + " GB of audio, more than a WAV file holds (4.29 GB)";
 
-    const auto free = target.getParentDirectory().getBytesFreeOnVolume();
+    const auto free = files.out.getParentDirectory().getBytesFreeOnVolume();
     if (free > 0 && free < bytes + (1 << 20))
-        return "--out " + o.out.getFullPathName() + ": " + megabytes (bytes) + " to write, " + megabytes (free) + " free";
+        return files.outName + ": " + megabytes (bytes) + " to write, " + megabytes (free) + " free";
     return {};
 }
 
@@ -271,8 +302,9 @@ struct Render
 
     juce::int64 sampleOf (size_t event) const { return (juce::int64) std::floor (events[event].getTimeStamp() * rate); }
 
-    // Streams totalSamples into the writer a block at a time; false when a write fails.
-    bool run (juce::int64 totalSamples)
+    // Streams totalSamples into the writer a block at a time, up to the first write
+    // that fails (the file remembers the failure).
+    void run (juce::int64 totalSamples)
     {
         const int channels = processor.getTotalNumOutputChannels();
         juce::AudioBuffer<float> buffer (channels, block);
@@ -299,22 +331,18 @@ struct Render
             buffer.setSize (channels, (int) n, false, false, true);
             processor.processBlock (buffer, midi);
             if (! writer.writeFromAudioSampleBuffer (buffer, 0, (int) n))
-                return false;
+                return;
             pos += n;
         }
-        return true;
     }
 };
 
-int fail (const juce::String& problem, int code = 2)
-{
-    std::cerr << "TavrelRender: " << problem << "\n";
-    return code;
-}
+int fail (const juce::String& problem, int code = 2) { return ToolMessage::fail ("TavrelRender", problem, code); }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    SignalGuard::install(); // before the framework prints its first line
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     if (auto problem = Utf8Text::arguments (argc, argv, args))
@@ -328,56 +356,52 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    juce::File target;
-    if (auto problem = OutputFile::resolve (o.out, target))
-        return fail (*problem);
-    juce::TemporaryFile temporary (target, OutputFile::temporaryBeside (target));
-    std::unique_ptr<juce::FileOutputStream> stream;
-    if (auto problem = openOutput (o, temporary, stream))
+    Files files;
+    if (auto problem = locateFiles (o, files))
         return fail (*problem);
 
     MidiFileReader::Song song;
-    if (o.midi != juce::File())
+    if (o.midi)
     {
-        if (auto problem = MidiFileReader::read ("--midi", o.midi, song))
+        if (auto problem = MidiFileReader::read ("--midi", files.midi, song))
             return fail (*problem);
         if (! std::isfinite (song.seconds) || song.seconds > maxSeconds)
-            return fail ("--midi " + o.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds) + " s");
+            return fail ("--midi " + files.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds) + " s");
     }
 
     TavrelSynthAudioProcessor processor;
-    if (auto problem = applySettings (processor, o))
+    if (auto problem = applySettings (processor, o, files))
         return fail (*problem);
     warnWhenWaveless (processor); // after every check, so that a refusal stays one line
 
     const double seconds = renderSeconds (o, song.seconds, processor.getSynth());
-    if (o.midi == juce::File())
+    if (! o.midi)
         song.events = testPhrase (o.notes, seconds);
 
     const int channels = processor.getTotalNumOutputChannels();
     const auto totalSamples = (juce::int64) std::ceil (seconds * o.rate);
-    if (auto problem = checkRoom (o, target, seconds, channels, totalSamples))
+    if (auto problem = checkRoom (o, files, seconds, channels, totalSamples))
         return fail (*problem);
 
+    // Only now, with every input read, is there a file to leave behind.
+    WholeFile output (files.out);
+    if (auto problem = output.open())
+        return fail (files.outName + ": cannot write in " + files.out.getParentDirectory().getFullPathName() + " (" + *problem + ")");
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), (double) o.rate, (unsigned) channels, 32, {}, 0));
+        juce::WavAudioFormat().createWriterFor (output.createStream().release(), (double) o.rate, (unsigned) channels, 32, {}, 0));
     if (writer == nullptr)
-        return fail ("--out " + o.out.getFullPathName() + ": cannot start a WAV file", 1);
-    stream.release(); // the writer owns it now
+        return fail (files.outName + ": cannot start a WAV file", 1);
 
     processor.setRateAndBufferSizeDetails (o.rate, o.block);
     processor.prepareToPlay (o.rate, o.block);
     const auto start = std::chrono::steady_clock::now();
-    const bool written = Render { processor, *writer, song.events, (double) o.rate, o.block }.run (totalSamples);
+    Render { processor, *writer, song.events, (double) o.rate, o.block }.run (totalSamples);
     const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     processor.releaseResources();
-    writer.reset(); // completes the header and closes the file
+    writer.reset(); // completes the header
 
-    const auto dataBytes = totalSamples * channels * (juce::int64) sizeof (float);
-    if (! written || temporary.getFile().getSize() < dataBytes)
-        return fail ("--out " + o.out.getFullPathName() + ": writing failed part way (is the disk full?)", 1);
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("--out " + o.out.getFullPathName() + ": cannot replace it with the finished render", 1);
+    if (auto problem = output.commit())
+        return fail (files.outName + ": writing failed (" + *problem + ")", 1);
 
     std::cout << "rendered " << seconds << " s at " << o.rate << " Hz, block " << o.block << ": real-time factor "
               << (elapsed > 0.0 ? seconds / elapsed : 0.0) << ", peak memory " << juce::String (peakMegabytes(), 1) << " MB\n";

@@ -1,5 +1,13 @@
 // Writes the default single-cycle waves: additive, band-limited, 1024 samples each.
+// Every wave is written whole into a temporary file first, and only when all are
+// whole do they take their places: a failure leaves the folder as it was.
+#include "tools/common/KernelPath.h"
+#include "tools/common/NewFolders.h"
+#include "tools/common/OutputFile.h"
+#include "tools/common/SignalGuard.h"
+#include "tools/common/ToolMessage.h"
 #include "tools/common/Utf8Text.h"
+#include "tools/common/WholeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -112,21 +120,55 @@ const std::vector<Wave>& waves()
     return list;
 }
 
-bool writeWave (const juce::File& file, const std::vector<float>& samples)
+// The wave into its temporary file; the file remembers a write that fails.
+void writeWave (WholeFile& file, const std::vector<float>& samples)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 44100.0, 1, 32, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release(); // the writer owns it now
-
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (file.createStream().release(), 44100.0, 1, 32, {}, 0));
+    jassert (writer != nullptr); // it refuses only formats it cannot write
     const float* channels[] = { samples.data() };
-    return writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+    writer->writeFromFloatArrays (channels, 1, (int) samples.size());
+}
+
+int fail (const juce::String& problem, int code) { return ToolMessage::fail ("TavrelWaveGenerator", problem, code); }
+
+// Each wave whole beside its place, then all into their places; on a failure the
+// temporary files and the folders made go again.
+int writeWaves (const juce::String& rootPath)
+{
+    NewFolders folders;
+    if (auto problem = folders.make (rootPath))
+        return fail (*problem, 1);
+    juce::String root;
+    if (auto problem = KernelPath::resolve (rootPath, root))
+        return fail (KernelPath::absolute (rootPath) + ": " + *problem, 1);
+
+    std::vector<std::unique_ptr<WholeFile>> files;
+    for (const auto& wave : waves())
+    {
+        const auto folder = root + "/" + wave.folder;
+        const auto path = folder + "/" + wave.name + ".wav";
+        const auto name = "cannot write " + path;
+        juce::File target;
+        if (auto problem = folders.make (folder))
+            return fail (name + ": " + *problem, 1);
+        if (auto problem = OutputFile::resolve (name, path, target))
+            return fail (*problem, 1);
+
+        auto& file = *files.emplace_back (std::make_unique<WholeFile> (target));
+        if (auto problem = file.open())
+            return fail (name + ": " + *problem, 1);
+        writeWave (file, synthesise (wave.recipe));
+        if (auto problem = file.failure())
+            return fail (name + ": " + *problem, 1);
+    }
+    for (const auto& file : files)
+        if (auto problem = file->commit())
+            return fail ("cannot write " + file->getTarget().getFullPathName() + ": " + *problem, 1);
+
+    folders.keep();
+    ToolMessage::say (std::cout, "wrote " + juce::String ((int) waves().size()) + " waves to " + root);
+    return 0;
 }
 
 const char* const usage = "usage: TavrelWaveGenerator [--] <waveform folder>\n"
@@ -146,31 +188,16 @@ std::optional<juce::String> folderArgument (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
+    SignalGuard::install();
     juce::StringArray args;
     if (auto problem = Utf8Text::arguments (argc, argv, args))
-    {
-        std::cerr << "TavrelWaveGenerator: " << *problem << "\n";
-        return 2;
-    }
-    const auto folderName = folderArgument (args);
-    if (! folderName)
+        return fail (*problem, 2);
+    const auto folder = folderArgument (args);
+    if (! folder)
     {
         const bool help = args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
         (help ? std::cout : std::cerr) << usage;
         return help ? 0 : 2;
     }
-
-    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (*folderName));
-    for (const auto& wave : waves())
-    {
-        const auto folder = root.getChildFile (wave.folder);
-        const auto file = folder.getChildFile (juce::String (wave.name) + ".wav");
-        if (! folder.createDirectory() || ! writeWave (file, synthesise (wave.recipe)))
-        {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
-            return 1;
-        }
-    }
-    std::cout << "wrote " << waves().size() << " waves to " << root.getFullPathName() << "\n";
-    return 0;
+    return writeWaves (*folder);
 }

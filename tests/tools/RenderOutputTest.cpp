@@ -1,4 +1,6 @@
-// What the renderer may replace with its output, and the names it writes under.
+// What the tools may replace with their output, the paths and names they write under,
+// and what they leave when stopped part way.
+#include "engine/waves/WaveformFolder.h"
 #include "tests/support/TestWaves.h"
 #include "tests/support/WaveformFixture.h"
 #include "tests/tools/ToolRunner.h"
@@ -6,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -182,4 +187,289 @@ TEST (Renderer, WritesUnderAnyNameTheFileSystemTakes)
     ASSERT_EQ (tooLong.lines.size(), 1) << tooLong.lines.joinIntoString ("\n");
     EXPECT_TRUE (tooLong.lines[0].endsWith ("File name too long")) << tooLong.lines[0];
     EXPECT_EQ (namesIn (dir), before);
+}
+
+namespace
+{
+// A path inside dir by text alone: the framework's getChildFile takes a name starting
+// with "~" for one in the home folder.
+juce::File inside (const juce::File& dir, const juce::String& path) { return juce::File (dir.getFullPathName() + "/" + path); }
+
+juce::File stateSeed() { return juce::File (TAVREL_FUZZ_CORPUS_DIR).getChildFile ("state/valid-default.bin"); }
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+// A waveform folder holding an earlier render, which a render that stops part way
+// must leave as it was, with nothing beside it.
+struct EarlierRender
+{
+    EarlierRender()
+    {
+        fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+        out.replaceWithText ("the last good render");
+        names = namesIn (dir);
+    }
+
+    void expectKept() const
+    {
+        EXPECT_EQ (namesIn (dir), names);
+        EXPECT_EQ (out.loadFileAsString(), "the last good render");
+    }
+
+    WaveformFixture fixture;
+    const juce::File dir = fixture.getDirectory(), out = dir.getChildFile ("out.wav");
+    juce::StringArray names;
+};
+} // namespace
+
+TEST (Tools, ReadEveryPathAsTheKernelDoes)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    TemporaryFolder home;
+    ASSERT_TRUE (inside (dir, "real/sub").createDirectory());
+    ASSERT_TRUE (inside (dir, "~").createDirectory());
+    ASSERT_TRUE (juce::File::createSymbolicLink (inside (dir, "linked"), "real/sub", false));
+    ASSERT_TRUE (juce::File::createSymbolicLink (inside (dir, "real/sub/out.wav"), "../target.wav", false));
+    const char* const olderRenders[] = { "target.wav", "real/target.wav", "x.wav", "~/x.wav" };
+    ASSERT_TRUE (midiSeed ("song.mid").copyFileTo (inside (dir, "~/song.mid")));
+    ASSERT_TRUE (stateSeed().copyFileTo (inside (dir, "~/patch.state")));
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* written; // what the render makes or replaces; nullptr: refused
+    };
+    const Case cases[] = {
+        { { "--out", "linked/out.wav" }, "real/target.wav" }, // the link's "..": from where the link lies
+        { { "--out", "linked/../new.wav" }, "real/new.wav" }, // ".." after a linked folder: that folder's parent
+        { { "--out", "~/x.wav" }, "~/x.wav" },                // "~" is a name like any other
+        { { "--out", "~\\x.wav" }, "~\\x.wav" },
+        { { "--out", "x.wav", "--midi", "~/song.mid" }, "x.wav" },
+        { { "--out", "x.wav", "--state", "~/patch.state" }, "x.wav" },
+        { { "--out", "~nobody/x.wav" }, nullptr }, // no such folder here, and no other user's home
+        { { "--out", "x.wav/" }, nullptr },        // a trailing "/" names a folder
+        { { "--out", "new.wav/" }, nullptr },
+        { { "--out", "real/.." }, nullptr },
+        { { "--out", "real/sub/." }, nullptr },
+        { { "--out", "" }, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        for (const char* name : olderRenders)
+            inside (dir, name).replaceWithText ("an older render");
+        const auto names = namesIn (dir);
+        juce::StringArray command { "env", "HOME=" + home.getDirectory().getFullPathName(), TAVREL_RENDER, "--seconds", "0.05" };
+        command.addArray (c.args);
+        const auto outcome = runIn (dir, command);
+        EXPECT_TRUE (namesIn (home.getDirectory()).isEmpty()) << "nothing in the home folder";
+
+        auto expected = names;
+        if (c.written != nullptr)
+        {
+            EXPECT_EQ (outcome.exitCode, 0) << outcome.lines.joinIntoString ("\n");
+            EXPECT_EQ (readWave (inside (dir, c.written)).getNumSamples(), 2400);
+            expected.addIfNotAlreadyThere (c.written);
+            expected.sort (false);
+        }
+        else
+        {
+            EXPECT_EQ (outcome.exitCode, 2);
+            ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
+            EXPECT_TRUE (outcome.lines[0].startsWith ("TavrelRender: --out " + dir.getFullPathName() + "/" + c.args[1] + ": "))
+                << outcome.lines[0];
+        }
+        EXPECT_EQ (namesIn (dir), expected);
+        for (const char* name : olderRenders)
+            EXPECT_TRUE ((c.written != nullptr && juce::String (c.written) == name)
+                         || inside (dir, name).loadFileAsString() == "an older render")
+                << name;
+    }
+    EXPECT_EQ (inside (dir, "linked/out.wav").getNativeLinkedTarget(), "../target.wav");
+
+    // The wave generator's folder likewise.
+    for (const auto& [given, made] : { std::pair ("~/waves", "~/waves"), std::pair ("linked/../waves", "real/waves") })
+    {
+        SCOPED_TRACE (given);
+        EXPECT_EQ (runIn (dir, { "env", "HOME=" + home.getDirectory().getFullPathName(), TAVREL_WAVE_GENERATOR, given }).exitCode, 0);
+        EXPECT_EQ (WaveformFolder::scan (inside (dir, made)).size(), 11u);
+        EXPECT_TRUE (namesIn (home.getDirectory()).isEmpty());
+    }
+}
+
+TEST (Renderer, RefusesToWriteOverAnyOfItsInputs)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    ASSERT_TRUE (midiSeed ("song.mid").copyFileTo (dir.getChildFile ("song.mid")));
+    ASSERT_TRUE (stateSeed().copyFileTo (dir.getChildFile ("patch.state")));
+    const auto state = bytesOf (stateSeed());
+    ASSERT_EQ (
+        ::link (dir.getChildFile ("song.mid").getFullPathName().toRawUTF8(), dir.getChildFile ("hard.mid").getFullPathName().toRawUTF8()),
+        0);
+    ASSERT_TRUE (juce::File::createSymbolicLink (dir.getChildFile ("soft.mid"), "song.mid", false));
+    ASSERT_TRUE (dir.getChildFile ("sub").createDirectory());
+    const auto song = bytesOf (dir.getChildFile ("song.mid"));
+    const auto before = namesIn (dir);
+
+    struct Case
+    {
+        const char* option;
+        const char* input;
+        const char* out;
+    };
+    const Case cases[] = {
+        { "--midi", "song.mid", "song.mid" },        { "--midi", "song.mid", "hard.mid" },        { "--midi", "song.mid", "soft.mid" },
+        { "--midi", "soft.mid", "song.mid" },        { "--midi", "song.mid", "sub/../song.mid" }, { "--midi", "./song.mid", "song.mid" },
+        { "--state", "patch.state", "patch.state" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.option) + " " + c.input + " --out " + c.out);
+        const auto outcome = runIn (dir, { TAVREL_RENDER, c.option, c.input, "--out", c.out, "--seconds", "0.05" });
+        EXPECT_EQ (outcome.exitCode, 2);
+        ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
+        EXPECT_TRUE (outcome.lines[0].contains (juce::String (": is the file ") + c.option + " reads")) << outcome.lines[0];
+        EXPECT_EQ (namesIn (dir), before);
+        EXPECT_EQ (bytesOf (dir.getChildFile ("song.mid")), song);
+        EXPECT_EQ (bytesOf (dir.getChildFile ("patch.state")), state);
+        EXPECT_EQ (dir.getChildFile ("soft.mid").getNativeLinkedTarget(), "song.mid");
+    }
+}
+
+TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
+{
+    const EarlierRender earlier;
+    const auto& dir = earlier.dir;
+    const auto& out = earlier.out;
+    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // The hidden file beside the target, once the render has written part of it.
+    const auto temporaryPartWay = [&] {
+        for (int tries = 0; tries < 2000; ++tries)
+        {
+            for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
+                if (entry.getFile().getFileName().startsWith (".") && entry.getFileSize() > (1 << 20))
+                    return entry.getFile();
+            juce::Thread::sleep (10);
+        }
+        return juce::File();
+    };
+
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+    {
+        SCOPED_TRACE (::strsignal (signal));
+        auto render = start ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "3000", "--notes", "4" });
+        const auto temporary = temporaryPartWay();
+        ASSERT_NE (temporary, juce::File()) << "a temporary file that grows";
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (temporary.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777 & ~0600u, 0u) << "no more permission than the target's while it is written";
+
+        ::kill (render.process, signal);
+        const auto outcome = finish (render);
+        EXPECT_EQ (outcome.signal, signal);
+        EXPECT_EQ (outcome.exitCode, 128 + signal);
+        earlier.expectKept();
+    }
+
+    // Waiting on its input, it has made no file yet.
+    int pipe[2];
+    ASSERT_EQ (::pipe2 (pipe, O_CLOEXEC), 0);
+    auto waiting = start ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", "/dev/stdin" }, pipe[0]);
+    juce::Thread::sleep (300);
+    EXPECT_EQ (namesIn (dir), earlier.names);
+    ::kill (waiting.process, SIGINT);
+    EXPECT_EQ (finish (waiting).signal, SIGINT);
+    ::close (pipe[0]);
+    ::close (pipe[1]);
+    earlier.expectKept();
+}
+
+TEST (Renderer, SaysInOneLineThatAWriteFailedAndKeepsTheOldFile)
+{
+    const EarlierRender earlier;
+    const auto& out = earlier.out;
+
+    // The shell's limit in blocks of 512 bytes: none at all, and part of the render.
+    for (const char* blocks : { "0", "100" })
+    {
+        SCOPED_TRACE (juce::String ("ulimit -f ") + blocks);
+        const auto outcome = run ({ "/bin/sh", "-c", juce::String ("ulimit -f ") + blocks + " && exec \"$@\"", "sh", TAVREL_RENDER, "--out",
+                                    out.getFullPathName(), "--seconds", "1" });
+        EXPECT_EQ (outcome.exitCode, 1);
+        ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
+        EXPECT_EQ (outcome.lines[0], "TavrelRender: --out " + out.getFullPathName() + ": writing failed (File too large)");
+        earlier.expectKept();
+    }
+}
+
+TEST (Renderer, KeepsTheModeOwnerAndGroupOfTheFileItReplaces)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    const bool root = ::geteuid() == 0;
+
+    // As root the file belongs to someone else; the render gives it back to them.
+    const uid_t owner = root ? 1234 : ::geteuid();
+    const gid_t group = root ? 5678 : ::getegid();
+    for (const mode_t mode : { 0600u, 0664u, 0640u, 0444u, 02664u })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) mode));
+        const auto out = dir.getChildFile ("out.wav");
+        out.replaceWithText ("the last good render");
+        ASSERT_EQ (::chown (out.getFullPathName().toRawUTF8(), owner, group), 0);
+        ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), mode), 0);
+        EXPECT_EQ (run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "0.05" }).exitCode, 0);
+        EXPECT_EQ (readWave (out).getNumSamples(), 2400);
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, mode);
+        EXPECT_EQ (info.st_uid, owner);
+        EXPECT_EQ (info.st_gid, group);
+    }
+
+    // An unprivileged user's own file, in a folder of theirs.
+    const auto* nobody = ::getpwnam ("nobody");
+    const juce::StringArray asNobody { "/usr/bin/setpriv", "--reuid=" + juce::String (nobody != nullptr ? nobody->pw_uid : 0),
+                                       "--regid=" + juce::String (nobody != nullptr ? nobody->pw_gid : 0), "--clear-groups" };
+    ASSERT_EQ (::chmod (dir.getFullPathName().toRawUTF8(), 0755), 0);
+    auto reachable = asNobody;
+    reachable.addArray ({ "/bin/sh", "-c", "test -x \"$0\"", TAVREL_RENDER });
+    if (! root || nobody == nullptr || ! juce::File (asNobody[0]).existsAsFile() || run (reachable).exitCode != 0)
+    {
+        std::cout << "no unprivileged user who can run the renderer: that case is left out\n";
+        return;
+    }
+    const auto folder = dir.getChildFile ("theirs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto out = folder.getChildFile ("out.wav");
+    out.replaceWithText ("the last good render");
+    for (const auto& file : { folder, out })
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0660), 0);
+    auto render = asNobody;
+    render.addArray ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "0.05" });
+    const auto outcome = run (render);
+    EXPECT_EQ (outcome.exitCode, 0) << outcome.lines.joinIntoString ("\n");
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0660u);
+    EXPECT_EQ (info.st_uid, nobody->pw_uid);
+    EXPECT_EQ (readWave (out).getNumSamples(), 2400);
 }

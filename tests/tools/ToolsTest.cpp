@@ -1,3 +1,4 @@
+#include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/parameters/StateBlock.h"
 #include "engine/waves/WaveformFolder.h"
 #include "tests/support/TestWaves.h"
@@ -7,6 +8,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
 
 using namespace ToolRunner;
 
@@ -26,6 +30,24 @@ double peakMegabytes (const juce::StringArray& lines)
 {
     const auto line = lines.joinIntoString ("\n");
     return line.fromFirstOccurrenceOf ("peak memory ", false, false).getDoubleValue();
+}
+
+// The command run under the shell's file-size limit, in blocks of 512 bytes.
+juce::StringArray underSizeLimit (const char* blocks, const juce::StringArray& command)
+{
+    juce::StringArray shell { "/bin/sh", "-c", juce::String ("ulimit -f ") + blocks + " && exec \"$@\"", "sh" };
+    shell.addArray (command);
+    return shell;
+}
+
+// Every file under dir with its bytes.
+std::map<juce::String, juce::MemoryBlock> contentsOf (const juce::File& dir)
+{
+    std::map<juce::String, juce::MemoryBlock> contents;
+    for (const auto& name : namesIn (dir))
+        if (dir.getChildFile (name).existsAsFile())
+            dir.getChildFile (name).loadFileAsData (contents[name]);
+    return contents;
 }
 } // namespace
 
@@ -90,6 +112,74 @@ TEST (WaveGenerator, OptionsPrintTheUsageAndWriteNothing)
     WaveformFixture fixture;
     EXPECT_EQ (runIn (fixture.getDirectory(), { TAVREL_WAVE_GENERATOR, "--", "-waves" }).exitCode, 0) << "-- ends the options";
     EXPECT_EQ (WaveformFolder::scan (fixture.getDirectory().getChildFile ("-waves")).size(), 11u);
+}
+
+TEST (WaveGenerator, ChangesNothingUnlessEveryWaveIsWrittenWhole)
+{
+    WaveformFixture fixture;
+    const auto dir = fixture.getDirectory();
+    const auto old = dir.getChildFile ("old");
+    ASSERT_EQ (run ({ TAVREL_WAVE_GENERATOR, old.getFullPathName() }).exitCode, 0);
+    for (const auto& name : namesIn (old))
+        if (name.endsWith (".wav"))
+            old.getChildFile (name).replaceWithText ("an older " + name);
+    dir.getChildFile ("plain").replaceWithText ("a file, not a folder");
+    const auto names = namesIn (dir);
+    const auto before = contentsOf (dir);
+
+    struct Case
+    {
+        juce::StringArray command;
+        juce::String line;
+    };
+    const auto path = [&] (const char* name) { return dir.getChildFile (name).getFullPathName(); };
+    const Case cases[] = {
+        { underSizeLimit ("2", { TAVREL_WAVE_GENERATOR, path ("new") }),
+          "cannot write " + path ("new/Basic/Sine.wav") + ": File too large" },
+        { underSizeLimit ("2", { TAVREL_WAVE_GENERATOR, path ("old") }),
+          "cannot write " + path ("old/Basic/Sine.wav") + ": File too large" },
+        { underSizeLimit ("2", { TAVREL_WAVE_GENERATOR, path ("new/deeper/still") }),
+          "cannot write " + path ("new/deeper/still/Basic/Sine.wav") + ": File too large" },
+        { { TAVREL_WAVE_GENERATOR, path ("plain") }, path ("plain") + " is a file, not a folder" },
+        { { TAVREL_WAVE_GENERATOR, path ("plain/waves") }, path ("plain") + " is a file, not a folder" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.command.joinIntoString (" "));
+        const auto outcome = run (c.command);
+        EXPECT_EQ (outcome.exitCode, 1);
+        EXPECT_EQ (outcome.lines.joinIntoString ("\n"), "TavrelWaveGenerator: " + c.line);
+        EXPECT_EQ (namesIn (dir), names) << "no new file or folder";
+        EXPECT_TRUE (contentsOf (dir) == before) << "every old wave byte for byte";
+    }
+
+    // A wave whose place is taken by a folder stops all of them, the ones before it too.
+    const auto last = old.getChildFile ("Rich/Glass.wav");
+    ASSERT_TRUE (last.deleteFile() && last.createDirectory());
+    const auto blocked = contentsOf (dir);
+    const auto outcome = run ({ TAVREL_WAVE_GENERATOR, old.getFullPathName() });
+    EXPECT_EQ (outcome.exitCode, 1);
+    EXPECT_EQ (outcome.lines.joinIntoString ("\n"),
+               "TavrelWaveGenerator: cannot write " + last.getFullPathName() + ": is a folder, not a regular file");
+    EXPECT_TRUE (contentsOf (dir) == blocked);
+
+    // With room, each wave takes the place and the mode of the old one.
+    ASSERT_TRUE (last.deleteRecursively());
+    ASSERT_EQ (::chmod (old.getChildFile ("Basic/Saw.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (run ({ TAVREL_WAVE_GENERATOR, old.getFullPathName() }).exitCode, 0);
+    EXPECT_EQ (WaveformFolder::scan (old).size(), 11u);
+    for (const auto& wave : WaveformFolder::scan (old))
+        EXPECT_EQ (readWave (wave.file).getNumSamples(), 1024) << wave.file.getFullPathName();
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (old.getChildFile ("Basic/Saw.wav").getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+    juce::StringArray hidden;
+    for (const auto& name : namesIn (dir))
+        if (name.contains ("/."))
+            hidden.add (name);
+    EXPECT_TRUE (hidden.isEmpty()) << hidden.joinIntoString (", ");
 }
 
 TEST (Renderer, RendersAWaveFileInPlaceOfTheOldOneAndReportsSpeed)
@@ -177,6 +267,59 @@ TEST (Renderer, RefusesBadArgumentsBeforeAnyWork)
         EXPECT_TRUE (outcome.lines[0].contains (c.named)) << outcome.lines[0];
         EXPECT_EQ (keep.loadFileAsString(), "the last good render");
         EXPECT_EQ (namesIn (dir), before) << "nothing written, nothing deleted";
+    }
+}
+
+TEST (Renderer, TakesEveryBoundItsRefusalPrints)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto out = fixture.getDirectory().getChildFile ("out.wav").getFullPathName();
+    const auto render = [&] (const juce::StringArray& settings) {
+        juce::StringArray command { TAVREL_RENDER, "--out", out, "--seconds", "0.01", "--rate", "8000" };
+        for (const auto& setting : settings)
+            command.addArray ({ "--set", setting });
+        return run (command);
+    };
+
+    // Every parameter of the first instances: the ends its refusal names are taken.
+    TavrelSynthAudioProcessor processor;
+    int checked = 0;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID&> (*parameter).paramID;
+        if (id.containsAnyOf ("234"))
+            continue;
+        SCOPED_TRACE (id);
+        const auto refusal = render ({ id + "=1e30" });
+        ASSERT_EQ (refusal.exitCode, 2);
+        const auto bounds = refusal.lines.joinIntoString ("\n").fromLastOccurrenceOf (" from ", false, false);
+        const auto low = bounds.upToFirstOccurrenceOf (" to ", false, false), high = bounds.fromFirstOccurrenceOf (" to ", false, false);
+        const auto taken = render ({ id + "=" + low, id + "=" + high });
+        EXPECT_EQ (taken.exitCode, 0) << low << " to " << high << ": " << taken.lines.joinIntoString ("\n");
+        ++checked;
+    }
+    EXPECT_GE (checked, 20);
+
+    // A value that rounds to an end in the parameter's steps is that end; past that, or
+    // a fraction of a whole-number parameter, it is refused.
+    struct Case
+    {
+        const char* setting;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "ENV1ATTACK=0.001", true },    { "ENV1RELEASE=0.001", true },        { "LFO1FREQ=0.001", true },
+        { "LFO1PHASE=6.28319", true },   { "ENV1ATTACK=0.0006", true },        { "ENV1ATTACK=2.0004", true },
+        { "ENV1ATTACK=0.0004", false },  { "ENV1ATTACK=2.0006", false },       { "LFO1PHASE=6.2837", false },
+        { "OSC1DETUNE=99", true },       { "OSC1DETUNE=99.4", false },         { "OSC1DETUNE=100", false },
+        { "FILTER1CUTOFF=10000", true }, { "FILTER1CUTOFF=10000.006", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting);
+        const auto outcome = render ({ c.setting });
+        EXPECT_EQ (outcome.exitCode, c.taken ? 0 : 2) << outcome.lines.joinIntoString ("\n");
     }
 }
 
@@ -277,4 +420,47 @@ TEST (Tools, TakeArgumentsAsUtf8AndKeepNamesAsGiven)
         EXPECT_TRUE (outcome.lines[0].contains ("is not UTF-8 text")) << outcome.lines[0];
         EXPECT_EQ (namesIn (dir), before);
     }
+}
+
+TEST (Tools, KeepEveryMessageOnOneLine)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    const auto plain = juce::String ("a\nfile");
+    dir.getChildFile (plain).replaceWithText ("a file, not a folder");
+    const auto before = namesIn (dir);
+
+    struct Case
+    {
+        juce::StringArray command;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { { TAVREL_RENDER, "--out", "a\nb/x.wav" }, "a\\nb/x.wav" },
+        { { TAVREL_RENDER, "--out", "x.wav", "--set", "OSC1GAIN\x1b[31m=1" }, "OSC1GAIN\\x1b[31m" },
+        { { TAVREL_RENDER, "--out", "x.wav", "--midi", "song\r.mid" }, "song\\r.mid" },
+        { { TAVREL_RENDER, "--out", "x.wav", "--midi",
+            juce::String::fromUTF8 ("a\xe2\x80\xa8"
+                                    "b.mid") },
+          "a\\u2028b.mid" },
+        { { TAVREL_RENDER, "--out", "x\t.wav/" }, "x\\t.wav/" },
+        { { TAVREL_WAVE_GENERATOR, plain + "/waves" }, "a\\nfile is a file" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        const auto outcome = runIn (dir, c.command);
+        EXPECT_NE (outcome.exitCode, 0);
+        ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("|");
+        EXPECT_TRUE (outcome.lines[0].contains (c.shown)) << outcome.lines[0];
+        EXPECT_EQ (namesIn (dir), before);
+    }
+
+    // A warning too: the waveform folder's name comes from the environment.
+    const auto outcome = runIn (dir, { "env", "TAVREL_WAVEFORM_DIR=" + dir.getFullPathName() + "/no\nwaves", TAVREL_RENDER, "--out",
+                                       "x.wav", "--seconds", "0.01" });
+    EXPECT_EQ (outcome.exitCode, 0);
+    ASSERT_EQ (outcome.lines.size(), 2) << outcome.lines.joinIntoString ("|");
+    EXPECT_TRUE (outcome.lines[0].contains ("/no\\nwaves\"")) << outcome.lines[0];
 }

@@ -1,5 +1,7 @@
 #include "tools/common/FileKind.h"
 
+#include "tools/common/Problem.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -14,16 +16,21 @@ FileKind::Kind FileKind::of (const juce::File& file, juce::String* error)
         if (errno == ENOENT || errno == ENOTDIR)
             return missing;
         if (error != nullptr)
-            *error = std::strerror (errno);
+            *error = systemReason (errno);
         return unreachable;
     }
-    if (S_ISREG (info.st_mode))
+    return ofMode (info.st_mode);
+}
+
+FileKind::Kind FileKind::ofMode (unsigned int mode)
+{
+    if (S_ISREG (mode))
         return regular;
-    if (S_ISDIR (info.st_mode))
+    if (S_ISDIR (mode))
         return folder;
-    if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
+    if (S_ISCHR (mode) || S_ISBLK (mode))
         return device;
-    if (S_ISFIFO (info.st_mode))
+    if (S_ISFIFO (mode))
         return fifo;
     return socket; // the only kind left once links are followed
 }

@@ -21,6 +21,9 @@ public:
     // error, when given, gets the system's words for an unreachable file.
     static Kind of (const juce::File& file, juce::String* error = nullptr);
 
+    // The kind a mode from stat gives.
+    static Kind ofMode (unsigned int mode);
+
     // "a folder", "a device", ... for messages.
     static juce::String describe (Kind kind);
 };

@@ -1,9 +1,9 @@
 #include "tools/common/OutputFile.h"
 
 #include "tools/common/FileKind.h"
+#include "tools/common/KernelPath.h"
 #include "tools/common/Utf8Text.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,75 +33,40 @@ Problem readLink (const juce::File& file, std::optional<juce::String>& target)
 }
 } // namespace
 
-Problem OutputFile::resolve (const juce::File& out, juce::File& target)
+Problem OutputFile::resolve (const juce::String& name, const juce::String& path, juce::File& target)
 {
-    auto name = "--out " + out.getFullPathName();
-    target = out;
-    for (int links = 0;; ++links)
+    // A relative link starts from the folder the link is in.
+    auto text = path;
+    juce::String from;
+    int links = 0;
+    for (;; ++links)
     {
+        const auto shown = links == 0 ? name : name + " (a link to " + text + ")";
+        KernelPath::Parts parts;
+        const auto unreachable = KernelPath::split (text, from, parts);
+        if (KernelPath::isFolderName (parts.name))
+            return shown + ": names a folder, not a regular file";
+        if (unreachable)
+            return shown + ": cannot reach its folder (" + *unreachable + ")";
+
+        target = KernelPath::join (parts.folder, parts.name);
         std::optional<juce::String> link;
         if (auto problem = readLink (target, link))
-            return name + ": " + *problem;
+            return shown + ": " + *problem;
         if (! link)
             break;
         if (links == maxLinks)
             return name + ": more than " + juce::String (maxLinks) + " symbolic links in a row (a loop?)";
-        target = target.getSiblingFile (*link); // a relative target starts from the link's folder
+        text = *link;
+        from = parts.folder;
     }
-    if (target != out)
-        name += " (a link to " + target.getFullPathName() + ")";
 
+    const auto shown = links == 0 ? name : name + " (a link to " + target.getFullPathName() + ")";
     juce::String error;
     const auto kind = FileKind::of (target, &error);
-    if (kind == FileKind::regular)
+    if (kind == FileKind::regular || kind == FileKind::missing)
         return {};
     if (kind == FileKind::unreachable)
-        return name + ": " + error;
-    if (kind != FileKind::missing)
-        return name + ": is " + FileKind::describe (kind) + ", not a regular file";
-
-    const auto folder = target.getParentDirectory();
-    const auto folderKind = FileKind::of (folder, &error);
-    if (folderKind == FileKind::unreachable)
-        return name + ": " + error;
-    if (folderKind == FileKind::missing)
-        return name + ": the folder " + folder.getFullPathName() + " does not exist";
-    if (folderKind != FileKind::folder)
-        return name + ": " + folder.getFullPathName() + " is " + FileKind::describe (folderKind) + ", not a folder";
-    return {};
-}
-
-juce::File OutputFile::temporaryBeside (const juce::File& target)
-{
-    // "." before the kept part of the name, "~" and eight hex digits after it.
-    constexpr int added = 10, shortest = 16;
-    const auto name = target.getFileName();
-    const int budget = juce::jmax ((int) name.getNumBytesAsUTF8(), shortest) - added;
-
-    juce::String kept;
-    int used = 0;
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        used += (int) juce::CharPointer_UTF8::getBytesRequiredFor (c);
-        if (used > budget)
-            break;
-        kept += juce::String::charToString (c);
-    }
-
-    // A name taken is tried again; a folder that cannot be looked into gives its last try,
-    // which then fails to open with the folder's own error.
-    auto& random = juce::Random::getSystemRandom();
-    juce::File file;
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const auto hex = juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8);
-        file = target.getSiblingFile ("." + kept + "~" + hex);
-        struct stat info
-        {
-        };
-        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ENOENT)
-            break;
-    }
-    return file;
+        return shown + ": " + error;
+    return shown + ": is " + FileKind::describe (kind) + ", not a regular file";
 }

@@ -1,0 +1,90 @@
+#include "tools/common/KernelPath.h"
+
+#include "tools/common/Utf8Text.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+juce::String workingFolder()
+{
+    std::unique_ptr<char, decltype (&std::free)> cwd (::getcwd (nullptr, 0), &std::free);
+    if (cwd == nullptr)
+        return {};
+    return Utf8Text::decode (cwd.get(), std::strlen (cwd.get())).value_or (juce::String());
+}
+} // namespace
+
+juce::String KernelPath::absolute (const juce::String& path)
+{
+    if (path.startsWithChar ('/'))
+        return path;
+    const auto cwd = workingFolder();
+    return cwd.isEmpty() ? path : (cwd == "/" ? cwd : cwd + "/") + path;
+}
+
+Problem KernelPath::resolve (const juce::String& path, juce::String& resolved)
+{
+    std::unique_ptr<char, decltype (&std::free)> real (::realpath (path.toRawUTF8(), nullptr), &std::free);
+    if (real == nullptr)
+        return systemReason (errno);
+    const auto size = std::strlen (real.get());
+    const auto text = Utf8Text::decode (real.get(), size);
+    if (! text)
+        return "it leads to \"" + Utf8Text::escaped (real.get(), size) + "\", which is not UTF-8 text";
+    resolved = *text;
+    return {};
+}
+
+Problem KernelPath::split (const juce::String& path, const juce::String& from, Parts& parts)
+{
+    const auto full = path.startsWithChar ('/') || from.isEmpty() ? path : (from == "/" ? from : from + "/") + path;
+    const int slash = full.lastIndexOfChar ('/');
+    const auto folder = slash < 0 ? juce::String (".") : slash == 0 ? juce::String ("/") : full.substring (0, slash);
+    parts.name = full.substring (slash + 1);
+    if (auto problem = resolve (folder, parts.folder))
+        return problem;
+
+    // realpath takes a file's path as well as a folder's.
+    struct stat info
+    {
+    };
+    if (::stat (parts.folder.toRawUTF8(), &info) != 0)
+        return systemReason (errno);
+    if (! S_ISDIR (info.st_mode))
+        return systemReason (ENOTDIR);
+    return {};
+}
+
+bool KernelPath::isFolderName (const juce::String& name) { return name.isEmpty() || name == "." || name == ".."; }
+
+juce::File KernelPath::join (const juce::String& folder, const juce::String& name)
+{
+    jassert (folder.startsWithChar ('/') && ! isFolderName (name) && ! name.containsChar ('/'));
+    const auto path = (folder == "/" ? folder : folder + "/") + name;
+    juce::File file (path);
+    jassert (file.getFullPathName() == path); // the framework kept the text as it is
+    return file;
+}
+
+Problem KernelPath::locate (const juce::String& path, juce::File& file)
+{
+    Parts parts;
+    if (auto problem = split (path, {}, parts))
+        return problem;
+    if (! isFolderName (parts.name))
+    {
+        file = join (parts.folder, parts.name);
+        return {};
+    }
+    juce::String folder; // a folder, which the reader then refuses by its kind
+    if (auto problem = resolve (path, folder))
+        return problem;
+    file = juce::File (folder);
+    return {};
+}

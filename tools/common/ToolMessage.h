@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <iosfwd>
+
+// What the tools print. A message is one line whatever the names in it hold: a
+// control character (a newline, an escape, a line separator) is written as an escape.
+class ToolMessage
+{
+public:
+    // The text with \n, \r and \t for those characters and \xNN or \uNNNN for every
+    // other control character; everything else, a backslash too, as it is.
+    static juce::String printable (const juce::String& text);
+
+    // "tool: problem" on one line of stderr; gives back the exit code.
+    static int fail (const char* tool, const juce::String& problem, int exitCode);
+
+    // One printable line on the stream.
+    static void say (std::ostream& stream, const juce::String& text);
+};
