@@ -2,8 +2,8 @@
 # Installs what is missing, builds with JUCE assertions on and runs every test; then
 # runs the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the thread tests under ThreadSanitizer, and each fuzzer for a bounded time.
-# One build folder per flavour, all sharing one ccache. It starts by checking that every
-# C++ file follows .clang-format.
+# One build folder per flavour, all sharing one ccache; in each a warning in our code
+# fails the build. It starts by checking that every C++ file follows .clang-format.
 #   TAVREL_FORMAT_CHECK=0    skips the format check
 #   TAVREL_SANITIZERS=0      skips the sanitizer builds and the fuzzers
 #   TAVREL_FUZZ_SECONDS=300  the most time given to each fuzzer
@@ -23,7 +23,8 @@ if [ "${TAVREL_FORMAT_CHECK:-1}" != 0 ]; then
 fi
 
 section "optimised build with assertions"
-cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DTAVREL_ASSERTIONS=ON -DTAVREL_BUILD_TESTS=ON
+cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DTAVREL_ASSERTIONS=ON -DTAVREL_BUILD_TESTS=ON \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-tests -j"$jobs"
 ctest --test-dir build-tests --output-on-failure -j"$jobs"
 
@@ -34,7 +35,7 @@ ctest --test-dir build-tests --output-on-failure -j"$jobs"
 sanitized() {
     cmake -S . -B "$1" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
           -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_ASSERTIONS=ON -DTAVREL_BUILD_TESTS=ON \
-          -DTAVREL_SANITIZE="$2" "${@:3}"
+          -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTAVREL_SANITIZE="$2" "${@:3}"
 }
 
 section "address and undefined-behaviour sanitizers"

@@ -133,7 +133,7 @@ void ModulationMatrixComponent::rebuildRoutes()
 
 juce::RangedAudioParameter* ModulationMatrixComponent::targetOf (const ModulationRoute& route) const
 {
-    return apvts.getParameter (route.targetParameterID);
+    return route.sourceIndex >= 0 ? apvts.getParameter (route.targetParameterID) : nullptr;
 }
 
 void ModulationMatrixComponent::addRoute()
@@ -208,7 +208,9 @@ juce::Component* ModulationMatrixComponent::updateLabel (int row, int columnId, 
         label = new juce::Label();
 
     const auto& route = routes[(size_t) row];
-    label->setText (columnId == ColumnId::source ? sourceNames[route.sourceIndex] : route.targetName, juce::dontSendNotification);
+    const auto named = sourceNames.find (route.sourceIndex); // a record not yet filled has no name
+    const auto sourceName = named != sourceNames.end() ? named->second : juce::String();
+    label->setText (columnId == ColumnId::source ? sourceName : route.targetName, juce::dontSendNotification);
     return label;
 }
 

@@ -14,7 +14,7 @@ class TavrelSynthAudioProcessor;
 // One row of the route table: a source joined to a target parameter.
 struct ModulationRoute
 {
-    int sourceIndex = 0; // a ModulationSource value
+    int sourceIndex = -1; // a ModulationSource value; -1 in a record not yet filled, which never touches the matrix
     juce::String targetName;
     juce::String targetParameterID;
 };
@@ -78,8 +78,13 @@ private:
     juce::ComboBox sourceSelector;
     juce::ComboBox targetSelector;
     juce::TextButton connectButton { "Connect" };
+
+protected:
+    // Protected so that a row can hold a record not yet filled, which no connect makes,
+    // and be shown to leave the matrix alone.
     std::vector<ModulationRoute> routes; // row r is the matrix's route r
     int numRows = 0;                     // always routes.size()
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrixComponent)
 };

@@ -73,9 +73,9 @@ void LabeledSlider::addPopupMenuItem (const juce::String& text, std::function<vo
 {
     // The menu may outlive this widget (and the panel behind the action) while it is open.
     juce::Component::SafePointer<LabeledSlider> safeThis (this);
-    popupMenu.addItem (text, true, false, [safeThis, action = std::move (action)] {
-        if (safeThis != nullptr && action != nullptr)
-            action();
+    popupMenu.addItem (text, true, false, [safeThis, itemAction = std::move (action)] {
+        if (safeThis != nullptr && itemAction != nullptr)
+            itemAction();
     });
 }
 

@@ -201,14 +201,19 @@ void* operator new[] (std::size_t size, std::align_val_t alignment) { return all
 
 void operator delete (void* p) noexcept { forgetAndFree (p); }
 void operator delete[] (void* p) noexcept { forgetAndFree (p); }
-void operator delete (void* p, std::size_t) noexcept { forgetAndFree (p); }
-void operator delete[] (void* p, std::size_t) noexcept { forgetAndFree (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept { forgetAndFree (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { forgetAndFree (p); }
 void operator delete (void* p, std::align_val_t) noexcept { forgetAndFree (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { forgetAndFree (p); }
+
+// A compiler calls the sized forms only where it has sized deallocation (clang before 19
+// has not, by default); the library's own sized forms forward to the unsized ones above.
+#if defined(__cpp_sized_deallocation)
+void operator delete (void* p, std::size_t) noexcept { forgetAndFree (p); }
+void operator delete[] (void* p, std::size_t) noexcept { forgetAndFree (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { forgetAndFree (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { forgetAndFree (p); }
+#endif
 #endif
 
 //==============================================================================

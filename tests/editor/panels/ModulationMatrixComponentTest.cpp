@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 using namespace EditorTestSupport;
 
@@ -315,6 +316,67 @@ TEST (ModulationMatrixPanelLifetime, APanelBuiltLaterShowsTheRoutesThatSoundAndR
     EXPECT_EQ (text (0, Column::target), "Filter 2 Cutoff");
     EXPECT_FLOAT_EQ (
         processor.getSynth().modulationMatrix.getDepth (processor.apvts.getParameter ("FILTER2CUTOFF"), ModulationSource::lfo1), 0.25f);
+}
+
+namespace
+{
+// A panel with a row holding a record not yet filled (source -1) beside the matrix's routes.
+class PanelWithAnUnfilledRow : public ModulationMatrixComponent
+{
+public:
+    using ModulationMatrixComponent::ModulationMatrixComponent;
+
+    void addUnfilledRow (const juce::String& targetParameterID)
+    {
+        ModulationRoute record;
+        record.targetName = "Unfilled";
+        record.targetParameterID = targetParameterID;
+        routes.push_back (record);
+        numRows = (int) routes.size();
+        getTable().updateContent();
+    }
+};
+
+std::vector<float> everyDepthOf (const ModulationMatrix& matrix)
+{
+    std::vector<float> depths;
+    for (auto* target : matrix.getTargets())
+        for (int s = 0; s < numModulationSources; ++s)
+            depths.push_back (matrix.getDepth (target, (ModulationSource) s));
+    return depths;
+}
+} // namespace
+
+TEST (ModulationMatrixUnfilledRow, ShowsNoSourceAndItsSliderAndButtonLeaveTheMatrixAlone)
+{
+    WaveformFixture waves;
+    TavrelSynthAudioProcessor processor;
+    const auto& matrix = processor.getSynth().modulationMatrix;
+    PanelWithAnUnfilledRow panel { processor, processor.apvts };
+    panel.setSize (440, 244);
+    connectIn (panel, ModulationSource::lfo1, "Filter 1 Cutoff", 50.0);
+    panel.addUnfilledRow ("FILTER1CUTOFF");
+    ASSERT_EQ (panel.getNumRows(), 2);
+    const auto before = everyDepthOf (matrix);
+
+    auto& table = panel.getTable();
+    auto* label = dynamic_cast<juce::Label*> (table.getCellComponent (Column::source, 1));
+    auto* slider = dynamic_cast<juce::Slider*> (table.getCellComponent (Column::depth, 1));
+    ASSERT_NE (label, nullptr);
+    ASSERT_NE (slider, nullptr);
+    EXPECT_EQ (label->getText(), "");
+    EXPECT_EQ (slider->getValue(), 0.0);
+
+    slider->setValue (80.0, juce::sendNotificationSync);
+    panel.setRouteDepth (1, -100.0);
+    EXPECT_EQ (everyDepthOf (matrix), before);
+    EXPECT_EQ (matrix.getRoutes().size(), 1u);
+
+    dynamic_cast<juce::TextButton*> (table.getCellComponent (Column::removeButton, 1))->onClick();
+    EXPECT_EQ (everyDepthOf (matrix), before);
+    ASSERT_EQ (matrix.getRoutes().size(), 1u);
+    EXPECT_FLOAT_EQ (matrix.getDepth (processor.apvts.getParameter ("FILTER1CUTOFF"), ModulationSource::lfo1), 0.5f);
+    EXPECT_EQ (panel.getNumRows(), 1);
 }
 
 namespace
