@@ -5,6 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "tools/common/MidiFileReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,9 +13,16 @@
 
 namespace
 {
+// A MidiBuffer walks the events before each one it adds, so one buffer of all the
+// events would cost their count squared: they pass a few at a time, which shows as well
+// whether a buffer keeps each message and the order of those at one sample.
+constexpr size_t eventsPerBuffer = 4;
+
 struct Harness
 {
     juce::TemporaryFile file { ".mid" };
+    MidiFileReader::Song song; // its storage, and the buffer's, serve every input
+    juce::MidiBuffer buffer;
 };
 
 void checkMessage (const juce::MidiMessage& message)
@@ -28,11 +36,31 @@ void checkMessage (const juce::MidiMessage& message)
             FuzzSupport::fail ("a data byte with its top bit set");
 }
 
+// Every message at one sample, as a crowd of one tick reaches the processor.
+void passThroughABuffer (juce::MidiBuffer& buffer, const juce::MidiMessage* messages, size_t count)
+{
+    buffer.clear();
+    for (size_t i = 0; i < count; ++i)
+        buffer.addEvent (messages[i], 0);
+
+    size_t i = 0;
+    for (const auto metadata : buffer)
+    {
+        const auto& message = messages[i++];
+        if (metadata.numBytes != message.getRawDataSize()
+            || std::memcmp (metadata.data, message.getRawData(), (size_t) metadata.numBytes) != 0)
+            FuzzSupport::fail ("a message the buffer hands on otherwise");
+    }
+    if (i != count)
+        FuzzSupport::fail ("the buffer lost messages");
+}
+
 void test (Harness& h, const uint8_t* data, int size)
 {
-    // Written plainly, as a new file: the framework's file streams sync to disk on
-    // closing, and a file truncated and written again is flushed on closing too (ext4),
-    // either costing far more than the reading under test.
+    // Written plainly, as a new file: the framework's file stream calls fsync when it
+    // truncates or flushes a file, and ext4 starts writing back a file truncated and
+    // written again when it is closed; either would cost far more than the reading
+    // under test.
     const auto& file = h.file.getFile();
     const auto path = file.getFullPathName().toStdString();
     std::remove (path.c_str());
@@ -40,7 +68,7 @@ void test (Harness& h, const uint8_t* data, int size)
     if (! out.write (reinterpret_cast<const char*> (data), size) || (out.close(), ! out))
         FuzzSupport::fail ("could not write the input file");
 
-    MidiFileReader::Song song;
+    auto& song = h.song;
     if (const auto problem = MidiFileReader::read ("--midi", file, song))
     {
         if (problem->containsAnyOf ("\r\n") || ! problem->startsWith ("--midi " + file.getFullPathName() + ": "))
@@ -50,7 +78,6 @@ void test (Harness& h, const uint8_t* data, int size)
     if (! std::isfinite (song.seconds) || song.seconds < 0.0)
         FuzzSupport::fail ("a song length that is not a finite time");
 
-    juce::MidiBuffer buffer;
     double last = 0.0;
     for (const auto& message : song.events)
     {
@@ -59,19 +86,10 @@ void test (Harness& h, const uint8_t* data, int size)
         if (! (time >= last && time <= song.seconds))
             FuzzSupport::fail ("an event out of order or past the song's end");
         last = time;
-        buffer.addEvent (message, 0);
     }
 
-    size_t i = 0;
-    for (const auto metadata : buffer)
-    {
-        const auto& message = song.events[i++];
-        if (metadata.numBytes != message.getRawDataSize()
-            || std::memcmp (metadata.data, message.getRawData(), (size_t) metadata.numBytes) != 0)
-            FuzzSupport::fail ("a message the buffer hands on otherwise");
-    }
-    if (i != song.events.size())
-        FuzzSupport::fail ("the buffer lost messages");
+    for (size_t first = 0; first < song.events.size(); first += eventsPerBuffer)
+        passThroughABuffer (h.buffer, song.events.data() + first, std::min (eventsPerBuffer, song.events.size() - first));
 }
 } // namespace
 
