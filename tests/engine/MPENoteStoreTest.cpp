@@ -242,7 +242,7 @@ TEST (MPENoteStore, ChannelModeMessagesAndTheTwoPedalsEndWhatTheySay)
         { "after Reset All Controllers the next sostenuto press holds again",
           { cc (1, sostenuto, 127), cc (1, resetAllControllers, 0), on (2, 60), cc (1, sostenuto, 127), off (2, 60) },
           "2:60" },
-        { "Reset All Controllers on the upper master leaves the lower zone's pedal down",
+        { "Reset All Controllers on the upper master lifts its pedal and leaves the lower one down",
           upper
               + Messages { cc (1, sustain, 127), cc (16, sustain, 127), cc (16, resetAllControllers, 0), on (2, 60), off (2, 60),
                            on (13, 70), off (13, 70) },
@@ -295,6 +295,6 @@ TEST (MPENoteStore, ChannelModeMessagesAndTheTwoPedalsEndWhatTheySay)
         for (int i = 0; i < store.getNumPlayingNotes(); ++i)
             held.add (juce::String (store.getNote (i).midiChannel) + ":" + juce::String (store.getNote (i).initialNote));
         held.sort (false);
-        EXPECT_EQ (held.joinIntoString (" "), c.held) << c.name;
+        EXPECT_EQ (held.joinIntoString (" ").toStdString(), c.held) << c.name;
     }
 }

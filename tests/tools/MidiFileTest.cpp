@@ -199,7 +199,7 @@ TEST (MidiFile, KeepsEachTracksOwnOrderAtOneTickAndHandsKeysOnAcrossTracks)
         juce::StringArray order;
         for (const auto& message : files.read (bytes).events)
             order.add (describe (message));
-        EXPECT_EQ (order.joinIntoString (", "), c.order);
+        EXPECT_EQ (order.joinIntoString (", ").toStdString(), c.order);
 
         const auto audio = files.render (bytes);
         ASSERT_GT (end (audio), 3.0);

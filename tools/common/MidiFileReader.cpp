@@ -110,8 +110,9 @@ Sequence& sequenceStorage()
 
 struct Reading
 {
-    int events = 0;          // of any kind, in every track so far
-    bool takesTempo = false; // only a division in ticks per beat does
+    int events = 0;            // of any kind, in every track so far
+    bool takesTempo = false;   // only a division in ticks per beat does
+    bool mergesTracks = false; // several tracks play on one clock
 };
 
 // At one tick, a track's note-offs that come before its first note-on there, and what
@@ -191,7 +192,8 @@ Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Seque
         track.p += size;
     }
     sequence.lastTick = std::max (sequence.lastTick, tick);
-    markLeadingNoteOffs (sequence.events.begin() + (std::ptrdiff_t) firstEvent, sequence.events.end());
+    if (reading.mergesTracks)
+        markLeadingNoteOffs (sequence.events.begin() + (std::ptrdiff_t) firstEvent, sequence.events.end());
     return {};
 }
 
@@ -332,6 +334,7 @@ Reason parseInto (Bytes file, MidiFileReader::Song& song)
     };
     Reading reading;
     reading.takesTempo = division > 0;
+    reading.mergesTracks = format == 1 && tracks > 1;
     file.p += 8 + headerSize;
     // Chunks of other types among the tracks are skipped; bytes after the last are not read.
     for (juce::uint32 found = 0; found < tracks;)
