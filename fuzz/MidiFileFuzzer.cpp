@@ -1,27 +1,32 @@
 // Any file content, read as the renderer reads a MIDI file, is refused on one line or
 // gives a song it can play: whole channel messages in time order within the song's
 // length, which pass through a MidiBuffer (as each block hands them to the processor)
-// unchanged.
+// unchanged. A run costs in proportion to its input.
 #include "fuzz/FuzzSupport.h"
 #include "tools/common/MidiFileReader.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace
 {
-// A MidiBuffer walks the events before each one it adds, so one buffer of all the
-// events would cost their count squared: they pass a few at a time, which shows as well
-// whether a buffer keeps each message and the order of those at one sample.
+// A MidiBuffer takes a whole channel message by its status byte alone, so one message of
+// each status the song holds passes through it; all of them would cost far more than
+// reading them (and in one buffer their count squared, as the buffer walks the events
+// before each one it adds). They go a few at one sample, which shows their order kept.
 constexpr size_t eventsPerBuffer = 4;
+constexpr size_t numStatusBytes = 0x70; // 0x80 to 0xef
 
 struct Harness
 {
     juce::TemporaryFile file { ".mid" };
-    MidiFileReader::Song song; // its storage, and the buffer's, serve every input
+    MidiFileReader::Song song; // its storage, and the others', serve every input
+    std::vector<juce::MidiMessage> oneOfEachStatus;
     juce::MidiBuffer buffer;
 };
 
@@ -79,6 +84,9 @@ void test (Harness& h, const uint8_t* data, int size)
         FuzzSupport::fail ("a song length that is not a finite time");
 
     double last = 0.0;
+    std::bitset<numStatusBytes> seen;
+    auto& kinds = h.oneOfEachStatus;
+    kinds.clear();
     for (const auto& message : song.events)
     {
         checkMessage (message);
@@ -86,10 +94,16 @@ void test (Harness& h, const uint8_t* data, int size)
         if (! (time >= last && time <= song.seconds))
             FuzzSupport::fail ("an event out of order or past the song's end");
         last = time;
+
+        if (const auto status = (size_t) message.getRawData()[0] - 0x80; ! seen[status])
+        {
+            seen.set (status);
+            kinds.push_back (message);
+        }
     }
 
-    for (size_t first = 0; first < song.events.size(); first += eventsPerBuffer)
-        passThroughABuffer (h.buffer, song.events.data() + first, std::min (eventsPerBuffer, song.events.size() - first));
+    for (size_t first = 0; first < kinds.size(); first += eventsPerBuffer)
+        passThroughABuffer (h.buffer, kinds.data() + first, std::min (eventsPerBuffer, kinds.size() - first));
 }
 } // namespace
 

@@ -209,6 +209,12 @@ void forEachInTimeOrder (const Sequence& sequence, Visit&& visit)
         size_t next, end, track;
     };
     const auto& events = sequence.events;
+    if (sequence.trackStart.size() == 1)
+    {
+        std::for_each (events.begin(), events.end(), visit);
+        return;
+    }
+
     const auto later = [&events] (const Cursor& a, const Cursor& b) {
         const auto &x = events[a.next], &y = events[b.next];
         if (x.tick != y.tick)
