@@ -16,6 +16,7 @@ MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall) : lis
     std::fill (std::begin (lastPressureLowerBit), std::end (lastPressureLowerBit), noLowerBitReceived);
     std::fill (std::begin (lastTimbreLowerBit), std::end (lastTimbreLowerBit), noLowerBitReceived);
     std::fill (std::begin (isMemberChannelSustained), std::end (isMemberChannelSustained), false);
+    std::fill (std::begin (isSostenutoDown), std::end (isSostenutoDown), false);
 
     pitchbendDimension.value = &juce::MPENote::pitchbend;
     pressureDimension.value = &juce::MPENote::pressure;
@@ -60,9 +61,13 @@ void MPENoteStore::processNextMidiEvent (const juce::MidiMessage& message)
     {
         noteOff (channel, message.getNoteNumber(), juce::MPEValue::from7BitInt (message.getVelocity()));
     }
-    else if (message.isResetAllControllers() || message.isAllNotesOff())
+    else if (message.isResetAllControllers())
     {
         handleResetAllControllers (channel);
+    }
+    else if (message.isAllNotesOff() || message.isAllSoundOff())
+    {
+        handleAllNotesOff (channel);
     }
     else if (message.isPitchWheel())
     {
@@ -92,8 +97,8 @@ void MPENoteStore::handleController (int midiChannel, int controller, int value)
 
     switch (controller)
     {
-        case 64: handleSustainOrSostenuto (midiChannel, value >= 64, false); break;
-        case 66: handleSustainOrSostenuto (midiChannel, value >= 64, true); break;
+        case 64: handleSustain (midiChannel, value >= 64); break;
+        case 66: handleSostenuto (midiChannel, value >= 64); break;
         case 70: updateDimension (midiChannel, pressureDimension, combined (lastPressureLowerBit[midiChannel - 1], value)); break;
         case 74: updateDimension (midiChannel, timbreDimension, combined (lastTimbreLowerBit[midiChannel - 1], value)); break;
         case 102: lastPressureLowerBit[midiChannel - 1] = (juce::uint8) value; break;
@@ -159,8 +164,9 @@ juce::MPEZone MPENoteStore::zoneOfMaster (int masterChannel) const
     return masterChannel == 1 ? zoneLayout.getLowerZone() : zoneLayout.getUpperZone();
 }
 
-// Reset, sustain and sostenuto act per zone and only when they arrive on the zone's
-// master channel. Newest first, so the visitor may remove the note it is given.
+// The notes of the zone whose master channel this is, for the resets and pedals that
+// act on a zone from there; none for another channel. Newest first, so the visitor may
+// remove the note it is given.
 template <typename Visitor>
 void MPENoteStore::forEachNoteOfZone (int midiChannel, Visitor&& visit)
 {
@@ -173,14 +179,43 @@ void MPENoteStore::forEachNoteOfZone (int midiChannel, Visitor&& visit)
             visit (i, notes[(size_t) i]);
 }
 
+// On a master it ends the zone's notes, as the framework's instrument does, and lifts
+// both pedals: the controller that sent it has been told they are up, so no pedal-up
+// is to come.
 void MPENoteStore::handleResetAllControllers (int midiChannel)
 {
-    forEachNoteOfZone (midiChannel, [this] (int i, juce::MPENote& note) {
-        note.keyState = juce::MPENote::off;
-        note.noteOffVelocity = defaultNoteOffVelocity;
-        listener.noteReleased (note);
-        removeAt (i);
-    });
+    if (! isMasterChannel (midiChannel))
+        return;
+
+    forEachNoteOfZone (midiChannel, [this] (int i, juce::MPENote&) { endNote (i, defaultNoteOffVelocity); });
+    setSustainOfZone (midiChannel, false);
+    isSostenutoDown[midiChannel - 1] = false;
+}
+
+// All Notes Off and All Sound Off (a sequencer's panic) end every note of the zone on
+// its master, and every note of the channel on any other, whatever holds it. The
+// pedals stay as they are: notes played later follow them.
+void MPENoteStore::handleAllNotesOff (int midiChannel)
+{
+    if (isMasterChannel (midiChannel))
+    {
+        forEachNoteOfZone (midiChannel, [this] (int i, juce::MPENote&) { endNote (i, defaultNoteOffVelocity); });
+        return;
+    }
+
+    for (int i = numNotes; --i >= 0;)
+        if (notes[(size_t) i].midiChannel == midiChannel)
+            endNote (i, defaultNoteOffVelocity);
+}
+
+// Ends a note as its note-off would; loops newest first may call it.
+void MPENoteStore::endNote (int index, juce::MPEValue noteOffVelocity)
+{
+    auto& note = notes[(size_t) index];
+    note.keyState = juce::MPENote::off;
+    note.noteOffVelocity = noteOffVelocity;
+    listener.noteReleased (note);
+    removeAt (index);
 }
 
 //==============================================================================
@@ -191,23 +226,23 @@ void MPENoteStore::noteOn (int midiChannel, int midiNoteNumber, juce::MPEValue v
 
     juce::MPENote newNote (midiChannel, midiNoteNumber, velocity, getInitialValueForNewNote (midiChannel, pitchbendDimension),
                            getInitialValueForNewNote (midiChannel, pressureDimension),
-                           getInitialValueForNewNote (midiChannel, timbreDimension),
-                           isMemberChannelSustained[midiChannel - 1] ? juce::MPENote::keyDownAndSustained : juce::MPENote::keyDown);
+                           getInitialValueForNewNote (midiChannel, timbreDimension), juce::MPENote::keyDown);
 
     updateNoteTotalPitchbend (newNote);
 
-    // A second note-on for a sounding note retriggers it.
+    // The sustain pedal holds a note that starts while it is down. A second note-on for
+    // a sounding note retriggers it, and a sostenuto pedal that held the key holds it on.
+    Holds newHolds;
+    newHolds.bySustain = isMemberChannelSustained[midiChannel - 1];
     const int playing = findNote (midiChannel, midiNoteNumber);
     if (playing >= 0)
     {
-        auto& old = notes[(size_t) playing];
-        old.keyState = juce::MPENote::off;
-        old.noteOffVelocity = defaultNoteOffVelocity;
-        listener.noteReleased (old);
-        removeAt (playing);
+        newHolds.bySostenuto = holds[(size_t) playing].bySostenuto;
+        endNote (playing, defaultNoteOffVelocity);
     }
 
-    append (newNote);
+    newNote.keyState = keyStateOf (true, newHolds);
+    append (newNote, newHolds);
     listener.noteAdded (newNote);
 }
 
@@ -221,20 +256,15 @@ void MPENoteStore::noteOff (int midiChannel, int midiNoteNumber, juce::MPEValue 
         return;
 
     auto& note = notes[(size_t) index];
-    note.keyState = note.keyState == juce::MPENote::keyDownAndSustained ? juce::MPENote::sustained : juce::MPENote::off;
+    note.keyState = keyStateOf (false, holds[(size_t) index]);
     note.noteOffVelocity = velocity;
 
     restChannelOnceNoKeyIsDown (midiChannel);
 
     if (note.keyState == juce::MPENote::off)
-    {
-        listener.noteReleased (note);
-        removeAt (index);
-    }
+        endNote (index, velocity);
     else
-    {
         listener.noteKeyStateChanged (note);
-    }
 }
 
 void MPENoteStore::polyAftertouch (int midiChannel, int midiNoteNumber, juce::MPEValue value)
@@ -274,19 +304,15 @@ void MPENoteStore::changeZones (const juce::MPEZoneLayout& newLayout)
 
     for (int ch = 1; ch <= 16; ++ch)
         if (moved[ch - 1])
-            isMemberChannelSustained[ch - 1] = false;
+            isMemberChannelSustained[ch - 1] = isSostenutoDown[ch - 1] = false;
 
     for (int i = numNotes; --i >= 0;)
     {
-        auto& note = notes[(size_t) i];
-        const int channel = note.midiChannel;
+        const int channel = notes[(size_t) i].midiChannel;
         if (! moved[channel - 1])
             continue;
 
-        note.keyState = juce::MPENote::off;
-        note.noteOffVelocity = defaultNoteOffVelocity;
-        listener.noteReleased (note);
-        removeAt (i);
+        endNote (i, defaultNoteOffVelocity);
         restChannelOnceNoKeyIsDown (channel);
     }
 }
@@ -294,14 +320,7 @@ void MPENoteStore::changeZones (const juce::MPEZoneLayout& newLayout)
 void MPENoteStore::releaseAllNotes()
 {
     for (int i = numNotes; --i >= 0;)
-    {
-        auto& note = notes[(size_t) i];
-        note.keyState = juce::MPENote::off;
-        note.noteOffVelocity = defaultNoteOffVelocity;
-        listener.noteReleased (note);
-    }
-
-    numNotes = 0;
+        endNote (i, defaultNoteOffVelocity);
 }
 
 //==============================================================================
@@ -413,34 +432,52 @@ void MPENoteStore::updateNoteTotalPitchbend (juce::MPENote& note) const
     note.totalPitchbendInSemitones = notePitchbend + masterPitchbend;
 }
 
-void MPENoteStore::handleSustainOrSostenuto (int midiChannel, bool isDown, bool isSostenuto)
+// Down, the sustain pedal holds the keys that are down and those struck while it stays
+// down; up, it lets go of what it held. A note another pedal or its key holds sounds on.
+void MPENoteStore::handleSustain (int midiChannel, bool isDown)
 {
-    forEachNoteOfZone (midiChannel, [this, isDown] (int i, juce::MPENote& note) {
-        if (note.keyState == juce::MPENote::keyDown && isDown)
-            note.keyState = juce::MPENote::keyDownAndSustained;
-        else if (note.keyState == juce::MPENote::sustained && ! isDown)
-            note.keyState = juce::MPENote::off;
-        else if (note.keyState == juce::MPENote::keyDownAndSustained && ! isDown)
-            note.keyState = juce::MPENote::keyDown;
-
-        if (note.keyState == juce::MPENote::off)
-        {
-            listener.noteReleased (note);
-            removeAt (i);
-        }
-        else
-        {
-            listener.noteKeyStateChanged (note);
-        }
-    });
-
-    if (! isMasterChannel (midiChannel) || isSostenuto)
+    if (! isMasterChannel (midiChannel))
         return;
 
-    const auto zone = zoneOfMaster (midiChannel);
+    forEachNoteOfZone (midiChannel, [this, isDown] (int i, juce::MPENote& note) {
+        auto& hold = holds[(size_t) i];
+        hold.bySustain = isDown && (hold.bySustain || isKeyDown (note));
+        settleKeyState (i);
+    });
+    setSustainOfZone (midiChannel, isDown);
+}
 
-    // The sustain pedal also holds notes that start while it is down.
-    isMemberChannelSustained[midiChannel - 1] = isDown;
+// The sostenuto pedal holds the keys that are down as it goes down, and no later one:
+// more data while it is down (a pedal that sends its position) catches nothing.
+void MPENoteStore::handleSostenuto (int midiChannel, bool isDown)
+{
+    if (! isMasterChannel (midiChannel))
+        return;
+
+    const bool goesDown = isDown && ! isSostenutoDown[midiChannel - 1];
+    isSostenutoDown[midiChannel - 1] = isDown;
+    forEachNoteOfZone (midiChannel, [this, isDown, goesDown] (int i, juce::MPENote& note) {
+        auto& hold = holds[(size_t) i];
+        hold.bySostenuto = isDown && (hold.bySostenuto || (goesDown && isKeyDown (note)));
+        settleKeyState (i);
+    });
+}
+
+// After a pedal moved: a note sounds on while its key is down or a pedal holds it.
+void MPENoteStore::settleKeyState (int index)
+{
+    auto& note = notes[(size_t) index];
+    note.keyState = keyStateOf (isKeyDown (note), holds[(size_t) index]);
+    if (note.keyState == juce::MPENote::off)
+        endNote (index, note.noteOffVelocity);
+    else
+        listener.noteKeyStateChanged (note);
+}
+
+void MPENoteStore::setSustainOfZone (int masterChannel, bool isDown)
+{
+    const auto zone = zoneOfMaster (masterChannel);
+    isMemberChannelSustained[masterChannel - 1] = isDown;
 
     if (zone.isLowerZone())
         for (int ch = zone.getFirstMemberChannel(); ch <= zone.getLastMemberChannel(); ++ch)
@@ -483,6 +520,13 @@ bool MPENoteStore::isUsingChannel (int midiChannel) const noexcept
 bool MPENoteStore::isKeyDown (const juce::MPENote& note) noexcept
 {
     return note.keyState == juce::MPENote::keyDown || note.keyState == juce::MPENote::keyDownAndSustained;
+}
+
+juce::MPENote::KeyState MPENoteStore::keyStateOf (bool keyDown, Holds noteHolds) noexcept
+{
+    if (keyDown)
+        return noteHolds.any() ? juce::MPENote::keyDownAndSustained : juce::MPENote::keyDown;
+    return noteHolds.any() ? juce::MPENote::sustained : juce::MPENote::off;
 }
 
 int MPENoteStore::findNote (int midiChannel, int midiNoteNumber) const noexcept
@@ -533,16 +577,20 @@ int MPENoteStore::findLowestOrHighest (int midiChannel, bool highest) const noex
     return found;
 }
 
-void MPENoteStore::append (const juce::MPENote& note) noexcept
+void MPENoteStore::append (const juce::MPENote& note, Holds noteHolds) noexcept
 {
     // Cannot overflow: a note-on for a held (channel, note) replaces it first.
     jassert (numNotes < capacity);
     if (numNotes < capacity)
+    {
+        holds[(size_t) numNotes] = noteHolds;
         notes[(size_t) numNotes++] = note;
+    }
 }
 
 void MPENoteStore::removeAt (int index) noexcept
 {
     std::move (notes.begin() + index + 1, notes.begin() + numNotes, notes.begin() + index);
+    std::move (holds.begin() + index + 1, holds.begin() + numNotes, holds.begin() + index);
     --numNotes;
 }

@@ -12,7 +12,9 @@
 // note-off, which the audio thread must not do. Legacy mode is not offered. Unlike
 // the framework's, a zone change (RPN 6) ends the notes on the channels it moves and
 // their pedal holds, a pitch-bend range (RPN 0) stops at MPE's 96 semitones, and NRPNs
-// change neither.
+// change neither; sustain and sostenuto are two pedals, each lifting only its own hold;
+// All Notes Off and All Sound Off end the notes of the channel they come on, or of the
+// zone on its master; Reset All Controllers on a master lifts the zone's pedals too.
 // Not thread-safe: the synthesiser feeds it from its rendering only.
 class MPENoteStore
 {
@@ -54,7 +56,12 @@ private:
     void polyAftertouch (int midiChannel, int midiNoteNumber, juce::MPEValue value);
     void handleController (int midiChannel, int controller, int value);
     void handleResetAllControllers (int midiChannel);
-    void handleSustainOrSostenuto (int midiChannel, bool isDown, bool isSostenuto);
+    void handleAllNotesOff (int midiChannel);
+    void handleSustain (int midiChannel, bool isDown);
+    void handleSostenuto (int midiChannel, bool isDown);
+    void setSustainOfZone (int masterChannel, bool isDown);
+    void settleKeyState (int index);
+    void endNote (int index, juce::MPEValue noteOffVelocity);
     void readRegisteredParameter (int midiChannel, int controller, int value);
     void setZoneOfMaster (int masterChannel, int numMemberChannels);
     void setPitchbendRange (int midiChannel, int semitones);
@@ -82,19 +89,30 @@ private:
     int findLowestOrHighest (int midiChannel, bool highest) const noexcept;
     static bool isKeyDown (const juce::MPENote& note) noexcept;
 
-    void append (const juce::MPENote& note) noexcept;
+    // What keeps a note sounding once its key is up: each pedal holds on its own.
+    struct Holds
+    {
+        bool bySustain = false, bySostenuto = false;
+
+        bool any() const noexcept { return bySustain || bySostenuto; }
+    };
+    static juce::MPENote::KeyState keyStateOf (bool keyDown, Holds noteHolds) noexcept;
+
+    void append (const juce::MPENote& note, Holds noteHolds) noexcept;
     void removeAt (int index) noexcept;
 
     juce::MPEInstrument::Listener& listener;
     juce::MPEZoneLayout zoneLayout;
     juce::MidiRPNDetector rpnDetector;
     std::array<juce::MPENote, capacity> notes;
+    std::array<Holds, capacity> holds; // of the note at the same index
     int numNotes = 0;
 
     Dimension pitchbendDimension, pressureDimension, timbreDimension;
     juce::uint8 lastPressureLowerBit[16];
     juce::uint8 lastTimbreLowerBit[16];
-    bool isMemberChannelSustained[16];
+    bool isMemberChannelSustained[16]; // notes that start there are held by the sustain pedal
+    bool isSostenutoDown[16];          // on a master channel: its zone's sostenuto pedal
 
     JUCE_DECLARE_NON_COPYABLE (MPENoteStore)
 };

@@ -60,6 +60,20 @@ files = {
     "smpte-25fps.mid": smf(track((0, tempo(1_000_000)), (0, on(57)), (2500, off(57))),                  # 1000 ticks a second: 2.5 s
                            division=0xE728),
     "meta-last.mid": smf(track((0, on(57)), (480, off(57)), (3360, b"\xff\x01\x04last"))),               # the text at 2 s ends it
+    "smpte-2997fps.mid": smf(track((0, on(57)), (2997, off(57))), division=0xE364),                     # 29.97 frames of 100: 1 s
+    # Format 2: patterns one after another, each at its own tempo from 120 beats a minute.
+    "format-2-tempos.mid": smf(track((0, tempo(250_000)), (480, on(57)), (480, off(57))),              # 0.25 s + 0.25 s
+                               track((480, on(60)), (480, off(60))),                                   # 0.5 s + 0.5 s
+                               division=480, fmt=2),
+    # Orders at one tick: a zero-length note, a retrigger, a pedal before a key-up, and a
+    # key that one track ends where another strikes it.
+    "same-tick-orders.mid": smf(track((0, on(57)), (0, off(57)), (480, on(60)), (480, b"\xb0\x40\x7f"), (0, off(60)),
+                                      (0, on(60)), (480, off(60)), (0, b"\xb0\x40\x00")),
+                                track((0, on(62)), (960, off(62)))),
+    # The channel-mode messages on a member and on the master, and both pedals.
+    "channel-mode.mid": smf(track((0, b"\xb0\x40\x7f"), (0, on(57)), (240, b"\xb1\x7b\x00"), (0, on(60)),
+                                  (240, b"\xb1\x78\x00"), (0, b"\xb0\x42\x7f"), (0, on(62)), (240, b"\xb0\x79\x00"),
+                                  (240, off(62)))),
     # F7 escapes, a system exclusive message, text and running status that carries over them.
     "escapes.mid": smf(track((0, on(57)), (0, b"\xf7" + vlq(3) + b"\x90\x3c\x7f"), (0, b"\xf7\x00"),
                              (480, b"\xf0\x05\x7e\x7f\x09\x01\xf7"), (0, b"\xff\x01\x04text"),

@@ -142,7 +142,7 @@ juce::MPEZoneLayout zoneLayout()
 } // namespace
 
 // The scenarios keep to where the framework's instrument is sound. The store is meant
-// to differ from it in three things, which the note input tests measure instead:
+// to differ from it where the note input tests and the table below measure instead:
 // - a zone change ends the notes on every channel it moves into no zone or into the
 //   other zone and takes those channels' pedal holds away; the framework keeps them, and
 //   its note-offs and its pedal-ups on the old master then no longer reach them;
@@ -150,7 +150,14 @@ juce::MPEZoneLayout zoneLayout()
 //   it and asserts at the next one;
 // - NRPNs 0 and 6 are no pitch-bend range and no zone layout;
 // - an RPN's number is its data entry MSB: an LSB sent before it (a range's cents) is
-//   not read as the upper bits of a fourteen-bit number.
+//   not read as the upper bits of a fourteen-bit number;
+// - sustain and sostenuto are two pedals: lifting one frees only what the other does not
+//   hold, where the framework's one held state frees both; sostenuto holds only the keys
+//   down as it goes down, not those struck while more of its data comes, and holds a key
+//   struck again;
+// - All Notes Off and All Sound Off end a member channel's notes, and All Sound Off a
+//   zone's on its master; the framework ignores them there. Reset All Controllers on a
+//   master also lifts the zone's pedals, which the framework leaves down.
 TEST (MPENoteStore, CallsBackExactlyAsTheFrameworksInstrument)
 {
     for (const auto& scenario : scenarios())
@@ -198,4 +205,96 @@ TEST (MPENoteStore, HoldsEveryPossibleNoteAtOnce)
     store.processNextMidiEvent (MidiMessage::noteOn (9, 5, (juce::uint8) 100)); // a retrigger replaces
     EXPECT_EQ (store.getNumPlayingNotes(), MPENoteStore::capacity);
     EXPECT_EQ (store.getNote (MPENoteStore::capacity - 1).initialNote, 5);
+}
+
+TEST (MPENoteStore, ChannelModeMessagesAndTheTwoPedalsEndWhatTheySay)
+{
+    // The notes still held after each sequence. The lower zone has 14 members (channels
+    // 2 to 15, master 1); an upper zone of 4 takes channels 12 to 15 (master 16).
+    const auto on = [] (int ch, int note) { return MidiMessage::noteOn (ch, note, (juce::uint8) 100); };
+    const auto off = [] (int ch, int note) { return MidiMessage::noteOff (ch, note, (juce::uint8) 30); };
+    const auto cc = [] (int ch, int number, int value) { return MidiMessage::controllerEvent (ch, number, value); };
+    const auto upper = messagesOf (juce::MPEMessages::setUpperZone (4));
+    constexpr int sustain = 64, sostenuto = 66, allSoundOff = 120, resetAllControllers = 121, allNotesOff = 123;
+
+    struct Case
+    {
+        const char* name;
+        Messages messages;
+        const char* held;
+    };
+    const Case cases[] = {
+        { "All Notes Off on a member ends that channel's notes", { on (2, 60), on (2, 61), on (3, 62), cc (2, allNotesOff, 0) }, "3:62" },
+        { "All Sound Off on a member ends that channel's notes", { on (2, 60), on (3, 62), cc (2, allSoundOff, 0) }, "3:62" },
+        { "All Notes Off on a member ends a note the pedal holds there",
+          { on (2, 60), cc (1, sustain, 127), off (2, 60), on (3, 62), cc (2, allNotesOff, 0) },
+          "3:62" },
+        { "All Sound Off on the master ends its zone's notes, held or not, and only those",
+          upper + Messages { on (2, 60), on (3, 62), cc (1, sustain, 127), off (3, 62), on (13, 70), cc (1, allSoundOff, 0) }, "13:70" },
+        { "All Notes Off on the master, the same",
+          upper + Messages { on (2, 60), on (3, 62), cc (1, sustain, 127), off (3, 62), on (13, 70), cc (1, allNotesOff, 0) }, "13:70" },
+        { "after All Notes Off the pedal, still down, holds the notes played next",
+          { cc (1, sustain, 127), on (2, 60), cc (1, allNotesOff, 0), on (3, 62), off (3, 62) },
+          "3:62" },
+        { "Reset All Controllers on the master lifts sustain: the notes played next are not held",
+          { cc (1, sustain, 127), on (2, 60), cc (1, resetAllControllers, 0), on (3, 62), off (3, 62) },
+          "" },
+        { "after Reset All Controllers the next sostenuto press holds again",
+          { cc (1, sostenuto, 127), cc (1, resetAllControllers, 0), on (2, 60), cc (1, sostenuto, 127), off (2, 60) },
+          "2:60" },
+        { "Reset All Controllers on the upper master lifts its pedal and leaves the lower one down",
+          upper
+              + Messages { cc (1, sustain, 127), cc (16, sustain, 127), cc (16, resetAllControllers, 0), on (2, 60), off (2, 60),
+                           on (13, 70), off (13, 70) },
+          "2:60" },
+        { "Reset All Controllers on a member ends nothing",
+          { on (2, 60), cc (1, sustain, 127), cc (2, resetAllControllers, 0), off (2, 60), on (3, 62) },
+          "2:60 3:62" },
+        { "sostenuto going up leaves what sustain holds",
+          { on (2, 60), cc (1, sustain, 127), off (2, 60), cc (1, sostenuto, 127), cc (1, sostenuto, 0) },
+          "2:60" },
+        { "and sustain going up then ends it",
+          { on (2, 60), cc (1, sustain, 127), off (2, 60), cc (1, sostenuto, 127), cc (1, sostenuto, 0), cc (1, sustain, 0) },
+          "" },
+        { "sustain going up leaves what sostenuto holds",
+          { on (2, 60), cc (1, sostenuto, 127), cc (1, sustain, 127), off (2, 60), cc (1, sustain, 0) },
+          "2:60" },
+        { "and sostenuto going up then ends it",
+          { on (2, 60), cc (1, sostenuto, 127), cc (1, sustain, 127), off (2, 60), cc (1, sustain, 0), cc (1, sostenuto, 0) },
+          "" },
+        { "a key held down outlasts both pedals",
+          { on (2, 60), cc (1, sustain, 127), cc (1, sostenuto, 127), cc (1, sustain, 0), cc (1, sostenuto, 0) },
+          "2:60" },
+        { "sostenuto holds the keys down as it goes down, not those struck after",
+          { on (2, 60), cc (1, sostenuto, 127), on (3, 62), off (3, 62), off (2, 60) },
+          "2:60" },
+        { "more sostenuto data while it is down catches no later key",
+          { on (2, 60), cc (1, sostenuto, 100), on (3, 62), cc (1, sostenuto, 127), off (3, 62), off (2, 60) },
+          "2:60" },
+        { "a key struck again while sostenuto holds it stays held",
+          { on (2, 60), cc (1, sostenuto, 127), off (2, 60), on (2, 60), off (2, 60) },
+          "2:60" },
+        { "the upper zone's pedals hold only its notes",
+          upper + Messages { on (2, 60), on (13, 70), cc (16, sostenuto, 127), cc (16, sustain, 127), off (2, 60), off (13, 70) },
+          "13:70" },
+        { "a master whose zone went away and came back has its sostenuto up",
+          Messages { cc (1, sostenuto, 127) } + messagesOf (juce::MPEMessages::setLowerZone (0))
+              + messagesOf (juce::MPEMessages::setLowerZone (14)) + Messages { on (2, 60), cc (1, sostenuto, 127), off (2, 60) },
+          "2:60" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Recorder recorder;
+        MPENoteStore store (recorder);
+        store.setZoneLayout (zoneLayout());
+        for (const auto& message : c.messages)
+            store.processNextMidiEvent (message);
+
+        juce::StringArray held;
+        for (int i = 0; i < store.getNumPlayingNotes(); ++i)
+            held.add (juce::String (store.getNote (i).midiChannel) + ":" + juce::String (store.getNote (i).initialNote));
+        held.sort (false);
+        EXPECT_EQ (held.joinIntoString (" ").toStdString(), c.held) << c.name;
+    }
 }

@@ -16,7 +16,7 @@
 namespace
 {
 // Note-ons beyond 16 voices (steals), bends, pressure, timbre, pedals on both masters,
-// note-offs, zone changes and pitch-bend ranges.
+// note-offs, the channel-mode messages, zone changes and pitch-bend ranges.
 void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
 {
     juce::Random random (block);
@@ -39,6 +39,15 @@ void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
                 break;
             default: midi.addEvent (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0), at); break;
         }
+    }
+
+    // Now and then All Sound Off, Reset All Controllers or All Notes Off, on a master or
+    // a member.
+    if (block % 30 == 15)
+    {
+        const int controller[] = { 120, 121, 123 };
+        const int channel = random.nextBool() ? (random.nextBool() ? 1 : 16) : 2 + random.nextInt (14);
+        midi.addEvent (juce::MidiMessage::controllerEvent (channel, controller[random.nextInt (3)], 0), blockSize / 3);
     }
 
     // Now and then the zones change (RPN 6 on either master), which ends the notes on the

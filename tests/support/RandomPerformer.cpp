@@ -38,7 +38,7 @@ std::vector<MidiMessage> RandomPerformer::next()
             // Resets are rare, as from a player.
             if (below (4) != 0)
                 return { MidiMessage::aftertouchChange (ch, 48 + value % 25, below (128)) };
-            return { value % 2 == 0 ? MidiMessage::allNotesOff (ch) : MidiMessage::allControllersOff (ch) };
+            return channelMode (ch, value % 3);
         default: return { MidiMessage::controllerEvent (ch, 74, value) };
     }
 }
@@ -77,6 +77,22 @@ std::vector<MidiMessage> RandomPerformer::pedal()
     else
         pedalsDown.erase (pedal);
     return { MidiMessage::controllerEvent (pedal.first, pedal.second, down ? 64 + below (64) : below (64)) };
+}
+
+// All Notes Off, All Sound Off or Reset All Controllers, and what the player forgets.
+std::vector<MidiMessage> RandomPerformer::channelMode (int ch, int kind)
+{
+    const auto forgetOn = [ch] (std::set<std::pair<int, int>>& held) {
+        for (auto it = held.begin(); it != held.end();)
+            it = it->first == ch ? held.erase (it) : std::next (it);
+    };
+    if (kind == 2)
+    {
+        forgetOn (pedalsDown);
+        return { MidiMessage::allControllersOff (ch) };
+    }
+    forgetOn (keysDown);
+    return { kind == 0 ? MidiMessage::allNotesOff (ch) : MidiMessage::allSoundOff (ch) };
 }
 
 // The value's MSB alone, or with an LSB before it (a 14-bit value) or after it.

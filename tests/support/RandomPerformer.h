@@ -10,8 +10,10 @@
 // Seeded MIDI as MPE players and their controllers send it over both zones: zone
 // changes on either master (zones that take each other's channels, zones switched
 // off), pitch-bend ranges (RPN 0) of any value, sustain and sostenuto on masters and
-// members, notes on every channel, expression and resets. It keeps the keys and pedals
-// held down, so that it can end as a player does rather than with a blanket reset.
+// members, notes on every channel, expression and the channel-mode messages. It keeps
+// the keys and pedals held down, so that it can end as a player does rather than with
+// a blanket reset: All Notes Off and All Sound Off end a channel's keys, so no note-off
+// follows for them, and Reset All Controllers lifts its pedals, so no pedal-up does.
 class RandomPerformer
 {
 public:
@@ -28,6 +30,7 @@ private:
     std::vector<juce::MidiMessage> noteOn();
     std::vector<juce::MidiMessage> noteOff();
     std::vector<juce::MidiMessage> pedal();
+    std::vector<juce::MidiMessage> channelMode (int channel, int kind);
     std::vector<juce::MidiMessage> registeredParameter (int channel, int number, int value);
 
     int below (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); }

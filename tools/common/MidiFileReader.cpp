@@ -30,6 +30,9 @@ juce::uint32 bigEndian (const juce::uint8* p, int size)
 // A variable-length number of at most four bytes, as the format allows.
 std::optional<juce::uint32> readVariableLength (Bytes& bytes)
 {
+    if (bytes.p < bytes.end && *bytes.p < 0x80) // most deltas and lengths take one byte
+        return *bytes.p++;
+
     juce::uint32 value = 0;
     for (int i = 0; i < 4 && bytes.p < bytes.end; ++i)
     {
@@ -50,27 +53,91 @@ std::optional<double> secondsPerTick (short division)
     if (division > 0)
         return 0.5 / division; // 120 beats per minute until the first tempo event
 
-    const int framesPerSecond = -(division >> 8), ticksPerFrame = division & 0xff;
-    if ((framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29 || framesPerSecond == 30) && ticksPerFrame > 0)
+    const int frameRate = -(division >> 8), ticksPerFrame = division & 0xff;
+    if ((frameRate == 24 || frameRate == 25 || frameRate == 29 || frameRate == 30) && ticksPerFrame > 0)
+    {
+        // 29 stands for 30 drop-frame, which runs at 29.97 frames a second.
+        const double framesPerSecond = frameRate == 29 ? 30000.0 / 1001.0 : frameRate;
         return 1.0 / (framesPerSecond * ticksPerFrame);
+    }
     return {};
 }
 
-// What the tracks hold, in ticks.
-struct Ticks
+// A channel message at its tick, which is exact: no more than 2^20 deltas of under
+// 2^28 ticks add up. Plain bytes, so that reading moves no MidiMessage.
+struct Event
 {
-    std::vector<juce::MidiMessage> messages;       // time stamps in ticks: exact, as no more than
-                                                   // 2^20 deltas of under 2^28 ticks add up
-    std::vector<std::pair<double, double>> tempos; // tick, seconds per beat
-    double lastTick = 0.0;
-    int events = 0;
-    bool takesTempo = false; // only a division in ticks per beat does
+    double tick;
+    juce::uint8 bytes[3]; // status and data
+    bool leading = false; // goes before the note-ons of every track at its tick
+
+    bool isNoteOn() const noexcept { return (bytes[0] & 0xf0) == 0x90 && bytes[2] > 0; }
+    bool isNoteOff() const noexcept { return (bytes[0] & 0xf0) == 0x80 || ((bytes[0] & 0xf0) == 0x90 && bytes[2] == 0); }
+    bool hasOneDataByte() const noexcept { return (bytes[0] & 0xe0) == 0xc0; } // program change, channel pressure
 };
+
+struct Tempo
+{
+    double tick, secondsPerBeat;
+    juce::uint32 order; // in the file
+};
+
+// What plays on one clock, in ticks: the whole file, or one track of a format 2 file.
+struct Sequence
+{
+    std::vector<Event> events;      // track after track, each in its own order
+    std::vector<size_t> trackStart; // where each track's events begin
+    std::vector<Tempo> tempos;
+    double lastTick = 0.0; // of any event
+
+    void clear()
+    {
+        events.clear();
+        trackStart.clear();
+        tempos.clear();
+        lastTick = 0.0;
+    }
+};
+
+// One on each thread, kept from one file to the next: allocated afresh, storage for the
+// events of a large file costs more than reading them when files come one after another.
+Sequence& sequenceStorage()
+{
+    thread_local Sequence sequence;
+    sequence.clear();
+    return sequence;
+}
+
+struct Reading
+{
+    int events = 0;            // of any kind, in every track so far
+    bool takesTempo = false;   // only a division in ticks per beat does
+    bool mergesTracks = false; // several tracks play on one clock
+};
+
+// At one tick, a track's note-offs that come before its first note-on there, and what
+// the track has before them, go before the note-ons of every track, so that a key one
+// track hands to another at one tick still sounds. The rest keeps its place after them.
+void markLeadingNoteOffs (std::vector<Event>::iterator begin, std::vector<Event>::iterator end)
+{
+    for (auto run = begin; run != end;)
+    {
+        const auto tick = run->tick;
+        const auto runEnd = std::find_if (run, end, [tick] (const Event& e) { return e.tick != tick; });
+        auto leadingEnd = std::find_if (run, runEnd, [] (const Event& e) { return e.isNoteOn(); });
+        while (leadingEnd != run && ! std::prev (leadingEnd)->isNoteOff())
+            --leadingEnd;
+        std::for_each (run, leadingEnd, [] (Event& e) { e.leading = true; });
+        run = runEnd;
+    }
+}
 
 // One track's events. Running status carries over meta and system exclusive events,
 // as the framework's reader lets it; nothing after an end-of-track event counts.
-Reason readTrack (Bytes track, const juce::String& name, Ticks& ticks)
+Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Sequence& sequence)
 {
+    const auto firstEvent = sequence.events.size();
+    sequence.trackStart.push_back (firstEvent);
     double tick = 0.0;
     juce::uint8 status = 0;
     const auto cutShort = name + " ends inside an event";
@@ -81,13 +148,12 @@ Reason readTrack (Bytes track, const juce::String& name, Ticks& ticks)
             return name + " has a delta time longer than four bytes or cut short";
         if (track.p == track.end)
             return cutShort;
-        if (++ticks.events > MidiFileReader::maxEvents)
+        if (++reading.events > MidiFileReader::maxEvents)
             return "it holds more than " + juce::String (MidiFileReader::maxEvents) + " events";
         tick += *delta;
-        ticks.lastTick = std::max (ticks.lastTick, tick);
 
         const auto first = *track.p;
-        if (first == 0xff || first == 0xf0 || first == 0xf7)
+        if (first >= 0xf0 && (first == 0xff || first == 0xf0 || first == 0xf7))
         {
             ++track.p;
             int metaType = -1;
@@ -100,14 +166,14 @@ Reason readTrack (Bytes track, const juce::String& name, Ticks& ticks)
             const auto length = readVariableLength (track);
             if (! length || *length > track.left())
                 return cutShort;
-            if (metaType == 0x51 && *length == 3 && ticks.takesTempo)
-                ticks.tempos.emplace_back (tick, bigEndian (track.p, 3) / 1.0e6);
+            if (metaType == 0x51 && *length == 3 && reading.takesTempo)
+                sequence.tempos.push_back ({ tick, bigEndian (track.p, 3) / 1.0e6, (juce::uint32) sequence.tempos.size() });
             track.p += *length;
             if (metaType == 0x2f)
                 break;
             continue;
         }
-        if (first > 0xf0)
+        if (first >= 0xf0)
             return name + " holds the status byte " + hexByte (first) + ", which a MIDI file has no place for";
 
         if (first & 0x80)
@@ -115,55 +181,107 @@ Reason readTrack (Bytes track, const juce::String& name, Ticks& ticks)
         else if (status == 0)
             return name + " has data before its first status byte";
 
-        const size_t size = (status & 0xe0) == 0xc0 ? 1 : 2; // program change and channel pressure take one
+        const bool oneDataByte = (status & 0xe0) == 0xc0; // program change and channel pressure
+        const size_t size = oneDataByte ? 1 : 2;
         if (track.left() < size)
             return cutShort;
-        for (size_t i = 0; i < size; ++i)
-            if (track.p[i] & 0x80)
-                return name + " has the status byte " + hexByte (track.p[i]) + " where data belongs";
-        if (size == 1)
-            ticks.messages.emplace_back (status, track.p[0], tick);
-        else
-            ticks.messages.emplace_back (status, track.p[0], track.p[1], tick);
+        const juce::uint8 data[] = { track.p[0], oneDataByte ? juce::uint8 (0) : track.p[1] };
+        if ((data[0] | data[1]) & 0x80)
+            return name + " has the status byte " + hexByte (data[data[0] & 0x80 ? 0 : 1]) + " where data belongs";
+        sequence.events.push_back ({ tick, { status, data[0], data[1] } });
         track.p += size;
     }
+    sequence.lastTick = std::max (sequence.lastTick, tick);
+    if (reading.mergesTracks)
+        markLeadingNoteOffs (sequence.events.begin() + (std::ptrdiff_t) firstEvent, sequence.events.end());
     return {};
 }
 
-MidiFileReader::Song inSeconds (Ticks ticks, short division, double firstSecondsPerTick)
+// Visits a sequence's events in time order. Each track is in order already, so the
+// tracks are merged: the earliest next event first and, at one tick, the leading ones
+// first, then the earlier track's. A heap of the tracks finds the earliest; its events
+// go on until another track's next one is due.
+template <typename Visit>
+void forEachInTimeOrder (const Sequence& sequence, Visit&& visit)
 {
-    std::stable_sort (ticks.messages.begin(), ticks.messages.end(), [] (const auto& a, const auto& b) {
-        if (a.getTimeStamp() != b.getTimeStamp())
-            return a.getTimeStamp() < b.getTimeStamp();
-        return a.isNoteOff() && ! b.isNoteOff();
-    });
-    std::stable_sort (ticks.tempos.begin(), ticks.tempos.end(), [] (auto& a, auto& b) { return a.first < b.first; });
+    struct Cursor
+    {
+        size_t next, end, track;
+    };
+    const auto& events = sequence.events;
+    if (sequence.trackStart.size() == 1)
+    {
+        std::for_each (events.begin(), events.end(), visit);
+        return;
+    }
+
+    const auto later = [&events] (const Cursor& a, const Cursor& b) {
+        const auto &x = events[a.next], &y = events[b.next];
+        if (x.tick != y.tick)
+            return x.tick > y.tick;
+        if (x.leading != y.leading)
+            return y.leading;
+        return a.track > b.track;
+    };
+
+    std::vector<Cursor> heap;
+    for (size_t track = 0; track < sequence.trackStart.size(); ++track)
+    {
+        const auto end = track + 1 < sequence.trackStart.size() ? sequence.trackStart[track + 1] : events.size();
+        if (sequence.trackStart[track] < end)
+            heap.push_back ({ sequence.trackStart[track], end, track });
+    }
+    std::make_heap (heap.begin(), heap.end(), later);
+    while (! heap.empty())
+    {
+        std::pop_heap (heap.begin(), heap.end(), later);
+        auto& cursor = heap.back();
+        const bool alone = heap.size() == 1;
+        do
+            visit (events[cursor.next++]);
+        while (cursor.next < cursor.end && (alone || ! later (cursor, heap.front())));
+        if (cursor.next < cursor.end)
+            std::push_heap (heap.begin(), heap.end(), later);
+        else
+            heap.pop_back();
+    }
+}
+
+// Appends a sequence's events to the song, in time order, the first tick falling at the
+// song's end so far, which then moves to the sequence's last tick.
+void appendInSeconds (Sequence& sequence, short division, double firstSecondsPerTick, MidiFileReader::Song& song)
+{
+    // Every tie broken by the file's order, so the sort need not be stable.
+    auto& tempos = sequence.tempos;
+    std::sort (tempos.begin(), tempos.end(),
+               [] (const Tempo& a, const Tempo& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
 
     // One pass over the tempo map (the framework's conversion walks it again for every
     // event).
-    double tick = 0.0, seconds = 0.0, perTick = firstSecondsPerTick;
+    double tick = 0.0, seconds = song.seconds, perTick = firstSecondsPerTick;
     size_t nextTempo = 0;
     const auto advanceTo = [&] (double until) {
-        for (; nextTempo < ticks.tempos.size() && ticks.tempos[nextTempo].first <= until; ++nextTempo)
+        for (; nextTempo < tempos.size() && tempos[nextTempo].tick <= until; ++nextTempo)
         {
-            seconds += (ticks.tempos[nextTempo].first - tick) * perTick;
-            tick = ticks.tempos[nextTempo].first;
-            perTick = ticks.tempos[nextTempo].second / division;
+            seconds += (tempos[nextTempo].tick - tick) * perTick;
+            tick = tempos[nextTempo].tick;
+            perTick = tempos[nextTempo].secondsPerBeat / division;
         }
         seconds += (until - tick) * perTick;
         tick = until;
     };
 
-    MidiFileReader::Song song;
-    song.events = std::move (ticks.messages);
-    for (auto& message : song.events)
-    {
-        advanceTo (message.getTimeStamp());
-        message.setTimeStamp (seconds);
-    }
-    advanceTo (ticks.lastTick);
+    if (song.events.empty())
+        song.events.reserve (sequence.events.size());
+    forEachInTimeOrder (sequence, [&] (const Event& event) {
+        advanceTo (event.tick);
+        if (event.hasOneDataByte())
+            song.events.emplace_back (event.bytes[0], event.bytes[1], seconds);
+        else
+            song.events.emplace_back (event.bytes[0], event.bytes[1], event.bytes[2], seconds);
+    });
+    advanceTo (sequence.lastTick);
     song.seconds = seconds;
-    return song;
 }
 
 // An RMID file's Standard MIDI File: the body of its "data" chunk.
@@ -185,7 +303,7 @@ std::optional<Bytes> riffData (Bytes file)
     return {};
 }
 
-Reason parse (Bytes file, MidiFileReader::Song& song)
+Reason parseInto (Bytes file, MidiFileReader::Song& song)
 {
     if (file.left() >= 12 && file.startsWith ("RIFF") && std::memcmp (file.p + 8, "RMID", 4) == 0)
     {
@@ -212,8 +330,17 @@ Reason parse (Bytes file, MidiFileReader::Song& song)
         return "its time division 0x" + juce::String::toHexString ((int) (juce::uint16) division)
                + " gives no clock (no ticks per beat or per frame, or an unknown frame rate)";
 
-    Ticks ticks;
-    ticks.takesTempo = division > 0;
+    // Formats 0 and 1 play their tracks together, timed by the tempo events of every
+    // track; format 2 holds independent patterns, each timed by its own tempo events
+    // from 120 beats per minute, one after another.
+    auto& sequence = sequenceStorage();
+    const auto appendSequence = [&] {
+        appendInSeconds (sequence, division, *firstSecondsPerTick, song);
+        sequence.clear();
+    };
+    Reading reading;
+    reading.takesTempo = division > 0;
+    reading.mergesTracks = format == 1 && tracks > 1;
     file.p += 8 + headerSize;
     // Chunks of other types among the tracks are skipped; bytes after the last are not read.
     for (juce::uint32 found = 0; found < tracks;)
@@ -228,13 +355,26 @@ Reason parse (Bytes file, MidiFileReader::Song& song)
         if (isTrack)
         {
             ++found;
-            if (auto reason = readTrack ({ file.p + 8, file.p + 8 + size }, name, ticks))
+            if (auto reason = readTrack ({ file.p + 8, file.p + 8 + size }, name, reading, sequence))
                 return reason;
+            if (format == 2)
+                appendSequence();
         }
         file.p += 8 + size;
     }
-    song = inSeconds (std::move (ticks), division, *firstSecondsPerTick);
+    appendSequence();
     return {};
+}
+
+// The song's storage is kept for the next file.
+Reason parse (Bytes file, MidiFileReader::Song& song)
+{
+    song.events.clear();
+    song.seconds = 0.0;
+    auto reason = parseInto (file, song);
+    if (reason)
+        song.events.clear();
+    return reason;
 }
 } // namespace
 

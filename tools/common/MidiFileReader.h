@@ -21,15 +21,22 @@ public:
 
     struct Song
     {
-        // Channel messages of whole bytes, time stamps in seconds, in time order; at
-        // one time note-offs come first, so a note struck again at once still sounds.
+        // Channel messages of whole bytes, time stamps in seconds, in time order. At one
+        // tick each track keeps its own order, so a note of no length starts and ends
+        // and a pedal pressed before a key goes up holds it; and a track's note-offs
+        // before its first note-on there come before any track's note-ons, so a key
+        // that one track ends where another strikes it still sounds.
         std::vector<juce::MidiMessage> events;
         double seconds = 0.0; // when the file's last event of any kind falls
     };
 
     // Ticks are seconds through the file's tempo events (120 beats per minute before
-    // the first) for a division in ticks per beat; an SMPTE division counts frames and
-    // takes no tempo. A file it cannot read gives a problem naming the option, the file
-    // and what is wrong.
+    // the first) for a division in ticks per beat; an SMPTE division counts frames (a
+    // frame rate of 29 is 30 drop-frame, 29.97 frames a second) and takes no tempo.
+    // Formats 0 and 1 play their tracks together on one tempo map, made of the tempo
+    // events of every track; format 2's tracks are independent patterns that play one
+    // after another, each on its own tempo map from 120 beats per minute. A file it
+    // cannot read gives a problem naming the option, the file and what is wrong, and an
+    // empty song. The song's storage serves the next file read into it.
     static Problem read (const juce::String& option, const juce::File& file, Song& song);
 };
