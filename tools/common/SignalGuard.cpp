@@ -26,7 +26,7 @@ int top = 0;
 // Holding the signals back works for the thread that does it alone: the tools make
 // their files on the thread that installed the guard.
 juce::Thread::ThreadID guardedThread = nullptr;
-bool onGuardedThread() { return guardedThread == nullptr || guardedThread == juce::Thread::getCurrentThreadId(); }
+[[maybe_unused]] bool onGuardedThread() { return guardedThread == nullptr || guardedThread == juce::Thread::getCurrentThreadId(); }
 
 sigset_t handledSet()
 {
