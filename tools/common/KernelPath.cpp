@@ -18,6 +18,9 @@ juce::String workingFolder()
         return {};
     return Utf8Text::decode (cwd.get(), std::strlen (cwd.get())).value_or (juce::String());
 }
+
+// A relative path under a folder, whose name ends in "/" only when it is the root.
+juce::String under (const juce::String& folder, const juce::String& path) { return (folder == "/" ? folder : folder + "/") + path; }
 } // namespace
 
 juce::String KernelPath::absolute (const juce::String& path)
@@ -25,7 +28,7 @@ juce::String KernelPath::absolute (const juce::String& path)
     if (path.startsWithChar ('/'))
         return path;
     const auto cwd = workingFolder();
-    return cwd.isEmpty() ? path : (cwd == "/" ? cwd : cwd + "/") + path;
+    return cwd.isEmpty() ? path : under (cwd, path);
 }
 
 Problem KernelPath::resolve (const juce::String& path, juce::String& resolved)
@@ -43,7 +46,7 @@ Problem KernelPath::resolve (const juce::String& path, juce::String& resolved)
 
 Problem KernelPath::split (const juce::String& path, const juce::String& from, Parts& parts)
 {
-    const auto full = path.startsWithChar ('/') || from.isEmpty() ? path : (from == "/" ? from : from + "/") + path;
+    const auto full = path.startsWithChar ('/') || from.isEmpty() ? path : under (from, path);
     const int slash = full.lastIndexOfChar ('/');
     const auto folder = slash < 0 ? juce::String (".") : slash == 0 ? juce::String ("/") : full.substring (0, slash);
     parts.name = full.substring (slash + 1);
@@ -66,7 +69,7 @@ bool KernelPath::isFolderName (const juce::String& name) { return name.isEmpty()
 juce::File KernelPath::join (const juce::String& folder, const juce::String& name)
 {
     jassert (folder.startsWithChar ('/') && ! isFolderName (name) && ! name.containsChar ('/'));
-    const auto path = (folder == "/" ? folder : folder + "/") + name;
+    const auto path = under (folder, name);
     juce::File file (path);
     jassert (file.getFullPathName() == path); // the framework kept the text as it is
     return file;

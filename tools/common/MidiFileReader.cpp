@@ -153,7 +153,7 @@ Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Seque
         tick += *delta;
 
         const auto first = *track.p;
-        if (first >= 0xf0 && (first == 0xff || first == 0xf0 || first == 0xf7))
+        if (first == 0xff || first == 0xf0 || first == 0xf7)
         {
             ++track.p;
             int metaType = -1;
