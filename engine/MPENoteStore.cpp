@@ -15,7 +15,7 @@ MPENoteStore::MPENoteStore (juce::MPEInstrument::Listener& listenerToCall) : lis
 {
     std::fill (std::begin (lastPressureLowerBit), std::end (lastPressureLowerBit), noLowerBitReceived);
     std::fill (std::begin (lastTimbreLowerBit), std::end (lastTimbreLowerBit), noLowerBitReceived);
-    std::fill (std::begin (isMemberChannelSustained), std::end (isMemberChannelSustained), false);
+    std::fill (std::begin (isSustainDown), std::end (isSustainDown), false);
     std::fill (std::begin (isSostenutoDown), std::end (isSostenutoDown), false);
 
     pitchbendDimension.value = &juce::MPENote::pitchbend;
@@ -46,9 +46,6 @@ juce::MPENote MPENoteStore::getNote (int index) const noexcept
 void MPENoteStore::processNextMidiEvent (const juce::MidiMessage& message)
 {
     const int channel = message.getChannel();
-    if (message.isController())
-        readRegisteredParameter (channel, message.getControllerNumber(), message.getControllerValue());
-
     if (message.isNoteOn (true))
     {
         // A note-on with velocity 0 is a note-off of unknown velocity: MPE says 64.
@@ -60,14 +57,6 @@ void MPENoteStore::processNextMidiEvent (const juce::MidiMessage& message)
     else if (message.isNoteOff (false))
     {
         noteOff (channel, message.getNoteNumber(), juce::MPEValue::from7BitInt (message.getVelocity()));
-    }
-    else if (message.isResetAllControllers())
-    {
-        handleResetAllControllers (channel);
-    }
-    else if (message.isAllNotesOff() || message.isAllSoundOff())
-    {
-        handleAllNotesOff (channel);
     }
     else if (message.isPitchWheel())
     {
@@ -95,6 +84,9 @@ void MPENoteStore::handleController (int midiChannel, int controller, int value)
                                                : juce::MPEValue::from14BitInt (lowerBits + (upperBits << 7));
     };
 
+    if (const auto entry = parameterNumbers.read (midiChannel, controller, value))
+        readRegisteredParameter (midiChannel, *entry);
+
     switch (controller)
     {
         case 64: handleSustain (midiChannel, value >= 64); break;
@@ -103,28 +95,32 @@ void MPENoteStore::handleController (int midiChannel, int controller, int value)
         case 74: updateDimension (midiChannel, timbreDimension, combined (lastTimbreLowerBit[midiChannel - 1], value)); break;
         case 102: lastPressureLowerBit[midiChannel - 1] = (juce::uint8) value; break;
         case 106: lastTimbreLowerBit[midiChannel - 1] = (juce::uint8) value; break;
+        case 121: resetAllControllers (midiChannel); break;
+
+        // All Sound Off, All Notes Off, and the mode messages (omni off and on, mono and
+        // poly on), which MIDI gives the effect of All Notes Off as well. The modes
+        // themselves do not change: the synthesiser stays polyphonic and MPE.
+        case 120:
+        case 123:
+        case 124:
+        case 125:
+        case 126:
+        case 127: handleAllNotesOff (midiChannel); break;
         default: break;
     }
 }
 
 // The zone layout (RPN 6) and the pitch-bend ranges (RPN 0) are read here, not by the
 // framework's layout, which keeps a range above 96 semitones as it comes (and asserts
-// at the next one) and takes NRPNs 0 and 6 for these RPNs.
-void MPENoteStore::readRegisteredParameter (int midiChannel, int controller, int value)
+// at the next one) and takes NRPNs 0 and 6 for these RPNs. The number is the data
+// entry MSB: a pitch-bend range's LSB is cents, which a zone's whole-semitone ranges
+// cannot hold, and the zone message has no LSB.
+void MPENoteStore::readRegisteredParameter (int midiChannel, RegisteredParameterDetector::DataEntry entry)
 {
-    juce::MidiRPNMessage rpn {};
-    if (! rpnDetector.parseControllerMessage (midiChannel, controller, value, rpn) || rpn.isNRPN)
-        return;
-
-    // The number is in the data entry MSB: a pitch-bend range's LSB is cents, which a
-    // zone's whole-semitone ranges cannot hold, and the zone message has no LSB. Read
-    // whole, an LSB sent first would turn 12 semitones into 1536.
-    const int number = rpn.is14BitValue ? rpn.value >> 7 : rpn.value;
-
-    if (rpn.parameterNumber == juce::MPEMessages::zoneLayoutMessagesRpnNumber)
-        setZoneOfMaster (midiChannel, number);
-    else if (rpn.parameterNumber == 0)
-        setPitchbendRange (midiChannel, juce::jmin (number, maxPitchbendRange));
+    if (entry.parameterNumber == juce::MPEMessages::zoneLayoutMessagesRpnNumber)
+        setZoneOfMaster (midiChannel, entry.value);
+    else if (entry.parameterNumber == 0)
+        setPitchbendRange (midiChannel, juce::jmin (entry.value, maxPitchbendRange));
 }
 
 // As the framework's layout: only on a master channel, for at most 15 member channels;
@@ -179,33 +175,70 @@ void MPENoteStore::forEachNoteOfZone (int midiChannel, Visitor&& visit)
             visit (i, notes[(size_t) i]);
 }
 
-// On a master it ends the zone's notes, as the framework's instrument does, and lifts
-// both pedals: the controller that sent it has been told they are up, so no pedal-up
-// is to come.
-void MPENoteStore::handleResetAllControllers (int midiChannel)
+// As MIDI's recommended practice has it: the bend is centred, the pressure rests, the
+// pedals go up and the parameter selection is null, on the master and every member of
+// its zone, or on a member alone. The keys that are down sound on; a note only a pedal
+// held ends with its release. The timbre, a sound controller, stays.
+void MPENoteStore::resetAllControllers (int midiChannel)
 {
     if (! isMasterChannel (midiChannel))
+    {
+        resetControllersOfChannel (midiChannel);
         return;
+    }
 
-    forEachNoteOfZone (midiChannel, [this] (int i, juce::MPENote&) { endNote (i, defaultNoteOffVelocity); });
-    setSustainOfZone (midiChannel, false);
-    isSostenutoDown[midiChannel - 1] = false;
+    const auto zone = zoneOfMaster (midiChannel);
+    for (int ch = 1; ch <= 16; ++ch)
+        if (zone.isUsing (ch))
+            resetControllersOfChannel (ch);
+    handleSustain (midiChannel, false);
+    handleSostenuto (midiChannel, false);
 }
 
-// All Notes Off and All Sound Off (a sequencer's panic) end every note of the zone on
-// its master, and every note of the channel on any other, whatever holds it. The
-// pedals stay as they are: notes played later follow them.
+void MPENoteStore::resetControllersOfChannel (int midiChannel)
+{
+    parameterNumbers.reset (midiChannel);
+    lastPressureLowerBit[midiChannel - 1] = noLowerBitReceived;
+    setChannelValue (midiChannel, pitchbendDimension, juce::MPEValue::centreValue());
+    setChannelValue (midiChannel, pressureDimension, juce::MPEValue::minValue());
+}
+
+// The channel's value, for every note that takes it: on a master, every note of its
+// zone; on a member, every note of that channel.
+void MPENoteStore::setChannelValue (int midiChannel, Dimension& dimension, juce::MPEValue value)
+{
+    dimension.lastValueReceivedOnChannel[midiChannel - 1] = value;
+    if (isMasterChannel (midiChannel))
+    {
+        updateDimensionMaster (midiChannel == 1, dimension, value);
+        return;
+    }
+
+    for (int i = numNotes; --i >= 0;)
+        if (notes[(size_t) i].midiChannel == midiChannel)
+            updateDimensionForNote (notes[(size_t) i], dimension, value);
+}
+
+// All Notes Off and the messages that act as it (a sequencer's panic) end every note
+// of the zone on its master, and every note of the channel on any other, whatever
+// holds it; the member channels they leave without a key rest. The pedals stay as
+// they are: notes played later follow them.
 void MPENoteStore::handleAllNotesOff (int midiChannel)
 {
     if (isMasterChannel (midiChannel))
     {
         forEachNoteOfZone (midiChannel, [this] (int i, juce::MPENote&) { endNote (i, defaultNoteOffVelocity); });
+        const auto zone = zoneOfMaster (midiChannel);
+        for (int ch = 1; ch <= 16; ++ch)
+            if (zone.isUsingChannelAsMemberChannel (ch))
+                restMemberOnceNoKeyIsDown (ch);
         return;
     }
 
     for (int i = numNotes; --i >= 0;)
         if (notes[(size_t) i].midiChannel == midiChannel)
             endNote (i, defaultNoteOffVelocity);
+    restMemberOnceNoKeyIsDown (midiChannel);
 }
 
 // Ends a note as its note-off would; loops newest first may call it.
@@ -233,7 +266,8 @@ void MPENoteStore::noteOn (int midiChannel, int midiNoteNumber, juce::MPEValue v
     // The sustain pedal holds a note that starts while it is down. A second note-on for
     // a sounding note retriggers it, and a sostenuto pedal that held the key holds it on.
     Holds newHolds;
-    newHolds.bySustain = isMemberChannelSustained[midiChannel - 1];
+    const int master = masterOf (midiChannel);
+    newHolds.bySustain = master > 0 && isSustainDown[master - 1];
     const int playing = findNote (midiChannel, midiNoteNumber);
     if (playing >= 0)
     {
@@ -259,7 +293,7 @@ void MPENoteStore::noteOff (int midiChannel, int midiNoteNumber, juce::MPEValue 
     note.keyState = keyStateOf (false, holds[(size_t) index]);
     note.noteOffVelocity = velocity;
 
-    restChannelOnceNoKeyIsDown (midiChannel);
+    restMemberOnceNoKeyIsDown (midiChannel);
 
     if (note.keyState == juce::MPENote::off)
         endNote (index, velocity);
@@ -280,20 +314,28 @@ void MPENoteStore::polyAftertouch (int midiChannel, int midiNoteNumber, juce::MP
     }
 }
 
-void MPENoteStore::restChannelOnceNoKeyIsDown (int midiChannel)
+// A member channel's values are its notes': once no key is down there they rest, so
+// the next note starts from rest. A master's values are its zone's (a keyboard's wheel,
+// a pressure strip) and last until the controller sends new ones.
+void MPENoteStore::restMemberOnceNoKeyIsDown (int midiChannel)
 {
-    if (findLastNotePlayed (midiChannel) >= 0)
+    if (isMasterChannel (midiChannel) || findLastNotePlayed (midiChannel) >= 0)
         return;
+    restChannel (midiChannel);
+}
 
+void MPENoteStore::restChannel (int midiChannel)
+{
     pressureDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::minValue();
     pitchbendDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
     timbreDimension.lastValueReceivedOnChannel[midiChannel - 1] = juce::MPEValue::centreValue();
 }
 
 // A zone change ends the notes on every channel that it moves, into no zone or into
-// the other zone, as if their note-offs had come, and takes away those channels' pedal
-// holds: the master whose pedal held them no longer reaches them, and their new zone's
-// pedal never held them. A channel that stays in its zone keeps its notes and holds.
+// the other zone, as if their note-offs had come, and those channels rest: their
+// values belonged to the role they left. A master that moves takes its pedals up. A
+// channel that stays in its zone keeps its notes and holds, and a channel that comes
+// into a zone follows that zone's pedals from its next note on.
 void MPENoteStore::changeZones (const juce::MPEZoneLayout& newLayout)
 {
     bool moved[16];
@@ -302,19 +344,16 @@ void MPENoteStore::changeZones (const juce::MPEZoneLayout& newLayout)
 
     zoneLayout = newLayout;
 
+    for (int i = numNotes; --i >= 0;)
+        if (moved[notes[(size_t) i].midiChannel - 1])
+            endNote (i, defaultNoteOffVelocity);
+
     for (int ch = 1; ch <= 16; ++ch)
         if (moved[ch - 1])
-            isMemberChannelSustained[ch - 1] = isSostenutoDown[ch - 1] = false;
-
-    for (int i = numNotes; --i >= 0;)
-    {
-        const int channel = notes[(size_t) i].midiChannel;
-        if (! moved[channel - 1])
-            continue;
-
-        endNote (i, defaultNoteOffVelocity);
-        restChannelOnceNoKeyIsDown (channel);
-    }
+        {
+            isSustainDown[ch - 1] = isSostenutoDown[ch - 1] = false;
+            restChannel (ch);
+        }
 }
 
 void MPENoteStore::releaseAllNotes()
@@ -324,9 +363,12 @@ void MPENoteStore::releaseAllNotes()
 }
 
 //==============================================================================
+// A note on a member starts from the values its channel received before it, unless
+// another key is down there (they were that note's); a note on a master takes the
+// zone's values as they stand.
 juce::MPEValue MPENoteStore::getInitialValueForNewNote (int midiChannel, const Dimension& dimension) const
 {
-    if (findLastNotePlayed (midiChannel) >= 0)
+    if (! isMasterChannel (midiChannel) && findLastNotePlayed (midiChannel) >= 0)
         return &dimension == &pressureDimension ? juce::MPEValue::minValue() : juce::MPEValue::centreValue();
 
     return dimension.lastValueReceivedOnChannel[midiChannel - 1];
@@ -432,19 +474,19 @@ void MPENoteStore::updateNoteTotalPitchbend (juce::MPENote& note) const
     note.totalPitchbendInSemitones = notePitchbend + masterPitchbend;
 }
 
-// Down, the sustain pedal holds the keys that are down and those struck while it stays
+// Down, the sustain pedal holds every note of the zone that sounds, its key down or
+// held by sostenuto, as a piano's dampers all lift, and those struck while it stays
 // down; up, it lets go of what it held. A note another pedal or its key holds sounds on.
 void MPENoteStore::handleSustain (int midiChannel, bool isDown)
 {
     if (! isMasterChannel (midiChannel))
         return;
 
-    forEachNoteOfZone (midiChannel, [this, isDown] (int i, juce::MPENote& note) {
-        auto& hold = holds[(size_t) i];
-        hold.bySustain = isDown && (hold.bySustain || isKeyDown (note));
+    isSustainDown[midiChannel - 1] = isDown;
+    forEachNoteOfZone (midiChannel, [this, isDown] (int i, juce::MPENote&) {
+        holds[(size_t) i].bySustain = isDown;
         settleKeyState (i);
     });
-    setSustainOfZone (midiChannel, isDown);
 }
 
 // The sostenuto pedal holds the keys that are down as it goes down, and no later one:
@@ -474,19 +516,6 @@ void MPENoteStore::settleKeyState (int index)
         listener.noteKeyStateChanged (note);
 }
 
-void MPENoteStore::setSustainOfZone (int masterChannel, bool isDown)
-{
-    const auto zone = zoneOfMaster (masterChannel);
-    isMemberChannelSustained[masterChannel - 1] = isDown;
-
-    if (zone.isLowerZone())
-        for (int ch = zone.getFirstMemberChannel(); ch <= zone.getLastMemberChannel(); ++ch)
-            isMemberChannelSustained[ch - 1] = isDown;
-    else
-        for (int ch = zone.getFirstMemberChannel(); ch >= zone.getLastMemberChannel(); --ch)
-            isMemberChannelSustained[ch - 1] = isDown;
-}
-
 //==============================================================================
 bool MPENoteStore::isMemberChannel (int midiChannel) const noexcept
 {
@@ -510,6 +539,15 @@ std::optional<juce::MPEZone::Type> MPENoteStore::activeZoneOf (const juce::MPEZo
             return zone.zoneType;
 
     return std::nullopt;
+}
+
+int MPENoteStore::masterOf (int midiChannel) const noexcept
+{
+    const auto zone = activeZoneOf (zoneLayout, midiChannel);
+    if (! zone)
+        return 0;
+    return *zone == juce::MPEZone::Type::lower ? zoneLayout.getLowerZone().getMasterChannel()
+                                               : zoneLayout.getUpperZone().getMasterChannel();
 }
 
 bool MPENoteStore::isUsingChannel (int midiChannel) const noexcept

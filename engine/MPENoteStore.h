@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/RegisteredParameterDetector.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -9,12 +11,29 @@
 // modes, sustain and sostenuto), with its notes in storage sized once for every
 // note that can exist at the same time (16 channels x 128 note numbers). The
 // framework keeps its notes in a juce::Array that allocates on note-on and frees on
-// note-off, which the audio thread must not do. Legacy mode is not offered. Unlike
-// the framework's, a zone change (RPN 6) ends the notes on the channels it moves and
-// their pedal holds, a pitch-bend range (RPN 0) stops at MPE's 96 semitones, and NRPNs
-// change neither; sustain and sostenuto are two pedals, each lifting only its own hold;
-// All Notes Off and All Sound Off end the notes of the channel they come on, or of the
-// zone on its master; Reset All Controllers on a master lifts the zone's pedals too.
+// note-off, which the audio thread must not do. Legacy mode is not offered.
+//
+// Where the framework's instrument departs from MIDI 1.0 and its recommended practice,
+// this follows MIDI:
+// - a master channel keeps its bend and pressure when its last note ends: they are the
+//   zone's (a wheel held, a pressure strip) and last until new ones come, and a note on
+//   the master starts with them even while other keys are down there; a member channel
+//   rests once no key on it is down, or when a message ends its notes;
+// - Reset All Controllers centres the bend, rests the pressure, lifts the pedals and
+//   nulls the parameter selection, on the master and every member of its zone or on a
+//   member alone, and ends no note whose key is down; the framework ends the zone's
+//   notes and resets nothing;
+// - All Notes Off, All Sound Off and the mode messages (CC124 to CC127, which MIDI makes
+//   All Notes Off too) end the notes of the channel they come on, or of the zone on its
+//   master, whatever holds them; the framework takes only All Notes Off, on a master;
+// - sustain and sostenuto are two pedals, each lifting only its own hold; sustain going
+//   down catches every note that sounds, sostenuto only the keys down as it goes down,
+//   and a key struck again while sostenuto holds it stays held;
+// - a zone change (RPN 6) ends the notes on the channels it moves and rests them, and a
+//   channel it brings into a zone follows that zone's pedals; the framework keeps such
+//   notes, and its note-offs then no longer reach them;
+// - a pitch-bend range (RPN 0) stops at MPE's 96 semitones, and an RPN is selected only
+//   by CC101 and CC100, never by an NRPN's numbers (RegisteredParameterDetector).
 // Not thread-safe: the synthesiser feeds it from its rendering only.
 class MPENoteStore
 {
@@ -55,20 +74,22 @@ private:
     void noteOff (int midiChannel, int midiNoteNumber, juce::MPEValue velocity);
     void polyAftertouch (int midiChannel, int midiNoteNumber, juce::MPEValue value);
     void handleController (int midiChannel, int controller, int value);
-    void handleResetAllControllers (int midiChannel);
+    void resetAllControllers (int midiChannel);
+    void resetControllersOfChannel (int midiChannel);
     void handleAllNotesOff (int midiChannel);
     void handleSustain (int midiChannel, bool isDown);
     void handleSostenuto (int midiChannel, bool isDown);
-    void setSustainOfZone (int masterChannel, bool isDown);
     void settleKeyState (int index);
     void endNote (int index, juce::MPEValue noteOffVelocity);
-    void readRegisteredParameter (int midiChannel, int controller, int value);
+    void readRegisteredParameter (int midiChannel, RegisteredParameterDetector::DataEntry entry);
     void setZoneOfMaster (int masterChannel, int numMemberChannels);
     void setPitchbendRange (int midiChannel, int semitones);
     void changeZones (const juce::MPEZoneLayout& newLayout);
-    void restChannelOnceNoKeyIsDown (int midiChannel);
+    void restMemberOnceNoKeyIsDown (int midiChannel);
+    void restChannel (int midiChannel);
 
     void updateDimension (int midiChannel, Dimension& dimension, juce::MPEValue value);
+    void setChannelValue (int midiChannel, Dimension& dimension, juce::MPEValue value);
     void updateDimensionMaster (bool isLowerZone, Dimension& dimension, juce::MPEValue value);
     void updateDimensionForNote (juce::MPENote& note, Dimension& dimension, juce::MPEValue value);
     void callDimensionChanged (const juce::MPENote& note, const Dimension& dimension);
@@ -81,6 +102,7 @@ private:
     template <typename Visitor>
     void forEachNoteOfZone (int midiChannel, Visitor&& visit);
     bool isUsingChannel (int midiChannel) const noexcept;
+    int masterOf (int midiChannel) const noexcept; // of the active zone the channel is in; 0 for none
     static std::optional<juce::MPEZone::Type> activeZoneOf (const juce::MPEZoneLayout& layout, int midiChannel) noexcept;
 
     int findNote (int midiChannel, int midiNoteNumber) const noexcept;
@@ -103,7 +125,7 @@ private:
 
     juce::MPEInstrument::Listener& listener;
     juce::MPEZoneLayout zoneLayout;
-    juce::MidiRPNDetector rpnDetector;
+    RegisteredParameterDetector parameterNumbers;
     std::array<juce::MPENote, capacity> notes;
     std::array<Holds, capacity> holds; // of the note at the same index
     int numNotes = 0;
@@ -111,8 +133,8 @@ private:
     Dimension pitchbendDimension, pressureDimension, timbreDimension;
     juce::uint8 lastPressureLowerBit[16];
     juce::uint8 lastTimbreLowerBit[16];
-    bool isMemberChannelSustained[16]; // notes that start there are held by the sustain pedal
-    bool isSostenutoDown[16];          // on a master channel: its zone's sostenuto pedal
+    bool isSustainDown[16];   // on a master channel: its zone's sustain pedal
+    bool isSostenutoDown[16]; // on a master channel: its zone's sostenuto pedal
 
     JUCE_DECLARE_NON_COPYABLE (MPENoteStore)
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 // Writes every callback with the whole note, so two instruments can be compared.
@@ -25,6 +27,20 @@ struct Recorder : juce::MPEInstrument::Listener
     void noteTimbreChanged (juce::MPENote n) override { record ("timbre", n); }
     void noteKeyStateChanged (juce::MPENote n) override { record ("key", n); }
     void noteReleased (juce::MPENote n) override { record ("released", n); }
+};
+
+// The notes a listener has been given and not yet told are released, each as it last
+// heard it, by channel and note number.
+struct Heard : juce::MPEInstrument::Listener
+{
+    std::map<juce::uint16, juce::MPENote> notes;
+
+    void noteAdded (juce::MPENote n) override { notes[n.noteID] = n; }
+    void notePressureChanged (juce::MPENote n) override { notes[n.noteID] = n; }
+    void notePitchbendChanged (juce::MPENote n) override { notes[n.noteID] = n; }
+    void noteTimbreChanged (juce::MPENote n) override { notes[n.noteID] = n; }
+    void noteKeyStateChanged (juce::MPENote n) override { notes[n.noteID] = n; }
+    void noteReleased (juce::MPENote n) override { notes.erase (n.noteID); }
 };
 
 using juce::MidiMessage;
@@ -79,7 +95,7 @@ std::vector<Scenario> scenarios()
         { "retriggered note, poly aftertouch on the master channel and all notes off",
           last,
           { on (2, 60, 100), on (2, 60, 50), on (6, 72, 100), MidiMessage::aftertouchChange (1, 72, 99), MidiMessage::allNotesOff (1),
-            on (7, 40, 100), MidiMessage::allControllersOff (1) } },
+            on (7, 40, 100) } },
         { "lowest and highest note tracking",
           juce::MPEInstrument::lowestNoteOnChannel,
           { on (2, 64, 100), on (2, 60, 100), on (2, 67, 100), MidiMessage::pitchWheel (2, 0), off (2, 60),
@@ -118,8 +134,7 @@ std::vector<Scenario> scenarios()
                            cc (16, 66, 0),
                            on (12, 40, 100),
                            MidiMessage::allNotesOff (16),
-                           on (11, 41, 100),
-                           MidiMessage::allControllersOff (1) } },
+                           on (11, 41, 100) } },
         { "pitch-bend ranges within MPE's 96 semitones on the masters and members of both zones", last,
           messagesOf (juce::MPEMessages::setUpperZone (6, 96, 0)) + messagesOf (juce::MPEMessages::setLowerZonePerNotePitchbendRange (12))
               + messagesOf (juce::MPEMessages::setLowerZoneMasterPitchbendRange (96))
@@ -141,23 +156,9 @@ juce::MPEZoneLayout zoneLayout()
 }
 } // namespace
 
-// The scenarios keep to where the framework's instrument is sound. The store is meant
-// to differ from it where the note input tests and the table below measure instead:
-// - a zone change ends the notes on every channel it moves into no zone or into the
-//   other zone and takes those channels' pedal holds away; the framework keeps them, and
-//   its note-offs and its pedal-ups on the old master then no longer reach them;
-// - a pitch-bend range (RPN 0) above 96 semitones is taken as 96; the framework keeps
-//   it and asserts at the next one;
-// - NRPNs 0 and 6 are no pitch-bend range and no zone layout;
-// - an RPN's number is its data entry MSB: an LSB sent before it (a range's cents) is
-//   not read as the upper bits of a fourteen-bit number;
-// - sustain and sostenuto are two pedals: lifting one frees only what the other does not
-//   hold, where the framework's one held state frees both; sostenuto holds only the keys
-//   down as it goes down, not those struck while more of its data comes, and holds a key
-//   struck again;
-// - All Notes Off and All Sound Off end a member channel's notes, and All Sound Off a
-//   zone's on its master; the framework ignores them there. Reset All Controllers on a
-//   master also lifts the zone's pedals, which the framework leaves down.
+// The scenarios keep to where the framework's instrument is sound. The store departs
+// from it where MIDI says otherwise (the list atop MPENoteStore.h); the tables below and
+// the note input tests measure those places instead.
 TEST (MPENoteStore, CallsBackExactlyAsTheFrameworksInstrument)
 {
     for (const auto& scenario : scenarios())
@@ -236,9 +237,9 @@ TEST (MPENoteStore, ChannelModeMessagesAndTheTwoPedalsEndWhatTheySay)
         { "after All Notes Off the pedal, still down, holds the notes played next",
           { cc (1, sustain, 127), on (2, 60), cc (1, allNotesOff, 0), on (3, 62), off (3, 62) },
           "3:62" },
-        { "Reset All Controllers on the master lifts sustain: the notes played next are not held",
+        { "Reset All Controllers on the master lifts sustain: the key down sounds on, the notes played next are not held",
           { cc (1, sustain, 127), on (2, 60), cc (1, resetAllControllers, 0), on (3, 62), off (3, 62) },
-          "" },
+          "2:60" },
         { "after Reset All Controllers the next sostenuto press holds again",
           { cc (1, sostenuto, 127), cc (1, resetAllControllers, 0), on (2, 60), cc (1, sostenuto, 127), off (2, 60) },
           "2:60" },
@@ -296,5 +297,112 @@ TEST (MPENoteStore, ChannelModeMessagesAndTheTwoPedalsEndWhatTheySay)
             held.add (juce::String (store.getNote (i).midiChannel) + ":" + juce::String (store.getNote (i).initialNote));
         held.sort (false);
         EXPECT_EQ (held.joinIntoString (" ").toStdString(), c.held) << c.name;
+    }
+}
+
+TEST (MPENoteStore, ChannelStateBetweenNotesIsWhatMidiSays)
+{
+    // The notes still sounding after each sequence, each with the total bend (semitones)
+    // and the pressure its listener last heard. The lower zone has 14 members (channels
+    // 2 to 15, master 1), a per-note range of 48 and a master range of 2; an upper zone
+    // of 4 takes channels 12 to 15 (master 16).
+    const auto on = [] (int ch, int note) { return MidiMessage::noteOn (ch, note, (juce::uint8) 100); };
+    const auto off = [] (int ch, int note) { return MidiMessage::noteOff (ch, note, (juce::uint8) 30); };
+    const auto cc = [] (int ch, int number, int value) { return MidiMessage::controllerEvent (ch, number, value); };
+    const auto up = [] (int ch) { return MidiMessage::pitchWheel (ch, 16383); };
+    const auto pressure = [] (int ch, int value) { return MidiMessage::channelPressureChange (ch, value); };
+    const auto upper = messagesOf (juce::MPEMessages::setUpperZone (4));
+    const auto rpn0 = [&] (int ch, int semitones) { return Messages { cc (ch, 101, 0), cc (ch, 100, 0), cc (ch, 6, semitones) }; };
+    constexpr int sustain = 64, sostenuto = 66, resetAllControllers = 121;
+
+    struct Case
+    {
+        std::string name;
+        Messages messages;
+        std::string sounding;
+    };
+    std::vector<Case> cases = {
+        // The master's wheel and pressure are the zone's, and last.
+        { "a wheel held on the master bends the key struck again after its first note",
+          { up (1), on (1, 57), off (1, 57), on (1, 57) },
+          "1:57 +2.00 p0" },
+        { "and a note on a member after that", { up (1), on (1, 57), off (1, 57), on (2, 57) }, "2:57 +2.00 p0" },
+        { "the master's pressure lasts too", { pressure (1, 100), on (1, 57), off (1, 57), on (1, 57) }, "1:57 +0.00 p100" },
+        { "a second key on the master starts with the master's values",
+          { up (1), pressure (1, 90), on (1, 57), on (1, 60) },
+          "1:57 +2.00 p90 1:60 +2.00 p90" },
+        { "a member rests once no key is down there", { up (2), on (2, 57), off (2, 57), on (2, 60) }, "2:60 +0.00 p0" },
+        { "All Notes Off on a member rests it", { on (2, 57), up (2), pressure (2, 80), cc (2, 123, 0), on (2, 60) }, "2:60 +0.00 p0" },
+        { "All Sound Off on a member rests it", { on (2, 57), up (2), cc (2, 120, 0), on (2, 60) }, "2:60 +0.00 p0" },
+        { "All Notes Off on the master rests its members and keeps its own wheel",
+          { up (1), on (2, 57), up (2), cc (1, 123, 0), on (2, 60) },
+          "2:60 +2.00 p0" },
+
+        // Reset All Controllers resets controllers and ends no key that is down.
+        { "Reset All Controllers on the master centres every bend of the zone and rests its pressure",
+          { on (1, 57), on (2, 60), up (1), up (2), pressure (2, 90), pressure (1, 70), cc (1, resetAllControllers, 0) },
+          "1:57 +0.00 p0 2:60 +0.00 p0" },
+        { "the next note after it starts centred",
+          { up (1), up (3), cc (1, resetAllControllers, 0), on (1, 57), on (3, 60) },
+          "1:57 +0.00 p0 3:60 +0.00 p0" },
+        { "on a member it resets that channel alone",
+          { on (2, 60), on (3, 62), up (2), up (3), cc (2, resetAllControllers, 0) },
+          "2:60 +0.00 p0 3:62 +48.00 p0" },
+        { "on the upper master it resets the upper zone alone",
+          upper + Messages { up (1), up (16), on (2, 60), on (13, 70), cc (16, resetAllControllers, 0) }, "2:60 +2.00 p0 13:70 +0.00 p0" },
+        { "it ends a note only the sustain pedal held, and keeps the keys down",
+          { on (2, 60), cc (1, sustain, 127), off (2, 60), on (3, 62), cc (1, resetAllControllers, 0) },
+          "3:62 +0.00 p0" },
+        { "and a note only sostenuto held", { on (2, 60), cc (1, sostenuto, 127), off (2, 60), cc (1, resetAllControllers, 0) }, "" },
+        { "it nulls the parameter selection: a data entry after it sets no range",
+          Messages { cc (2, 101, 0), cc (2, 100, 0), cc (2, resetAllControllers, 0), cc (2, 6, 12), on (2, 60), up (2) },
+          "2:60 +48.00 p0" },
+        { "a range sent after it is taken", Messages { cc (2, resetAllControllers, 0) } + rpn0 (2, 12) + Messages { on (2, 60), up (2) },
+          "2:60 +12.00 p0" },
+
+        // Pedals hold what the zone holds now.
+        { "a channel given back to the lower zone follows its sustain, down before",
+          upper + Messages { cc (1, sustain, 127) } + messagesOf (juce::MPEMessages::setLowerZone (14))
+              + Messages { on (13, 70), off (13, 70) },
+          "13:70 +0.00 p0" },
+        { "sustain pressed while only sostenuto holds a note catches it",
+          { on (2, 60), cc (1, sostenuto, 127), off (2, 60), cc (1, sustain, 127), cc (1, sostenuto, 0) },
+          "2:60 +0.00 p0" },
+
+        // An RPN is selected by its own two controllers alone.
+        { "NRPN 0/0, then CC101 alone: a data entry sets no range",
+          { cc (2, 99, 0), cc (2, 98, 0), cc (2, 101, 0), cc (2, 6, 12), on (2, 60), up (2) },
+          "2:60 +48.00 p0" },
+        { "an RPN selected again by CC101 alone keeps its own LSB",
+          { cc (2, 101, 0), cc (2, 100, 0), cc (2, 99, 0), cc (2, 98, 0), cc (2, 101, 0), cc (2, 6, 12), on (2, 60), up (2) },
+          "2:60 +12.00 p0" },
+    };
+
+    // The mode messages end notes as All Notes Off does, and change nothing else.
+    for (const int mode : { 124, 125, 126, 127 })
+    {
+        const auto name = "mode message CC" + std::to_string (mode);
+        cases.push_back ({ name + " on a member ends its notes", { on (2, 60), on (3, 62), cc (2, mode, 0) }, "3:62 +0.00 p0" });
+        cases.push_back ({ name + " on the master ends its zone's notes", upper + Messages { on (2, 60), on (13, 70), cc (1, mode, 1) },
+                           "13:70 +0.00 p0" });
+        cases.push_back ({ name + " leaves the zone polyphonic",
+                           { cc (1, mode, 1), on (2, 60), on (2, 64), on (1, 67) },
+                           "1:67 +0.00 p0 2:60 +0.00 p0 2:64 +0.00 p0" });
+    }
+
+    for (const auto& c : cases)
+    {
+        Heard heard;
+        MPENoteStore store (heard);
+        store.setZoneLayout (zoneLayout());
+        for (const auto& message : c.messages)
+            store.processNextMidiEvent (message);
+
+        juce::StringArray sounding;
+        for (const auto& [id, note] : heard.notes)
+            sounding.add (juce::String (note.midiChannel) + ":" + juce::String (note.initialNote) + " "
+                          + (note.totalPitchbendInSemitones < 0 ? "" : "+") + juce::String (note.totalPitchbendInSemitones, 2) + " p"
+                          + juce::String (note.pressure.as7BitInt()));
+        EXPECT_EQ (sounding.joinIntoString (" ").toStdString(), c.sounding) << c.name;
     }
 }

@@ -264,3 +264,54 @@ TEST (NoteInput, ACutShortChannelMessageIsIgnored)
     EXPECT_EQ (rig.synth().getLastActiveVoiceIndex(), -1);
     EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
 }
+
+TEST (NoteInput, AChannelsWheelResetsAndModeMessagesSoundAsMidiSays)
+{
+    // Each case is heard from 0.4 s to 0.6 s: the note it sounds there, or silence. The
+    // processor's lower zone has a master range of 2 and a per-note range of 48.
+    struct Case
+    {
+        const char* name;
+        std::vector<Timed> events;
+        int note; // -1: silent
+    };
+    const auto at = [] (double seconds, const juce::MidiMessage& message) {
+        return std::vector<Timed> { { (int) (seconds * second), message } };
+    };
+    const auto on = [&] (double seconds, int channel, int note) {
+        return at (seconds, juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100));
+    };
+    const auto off = [&] (double seconds, int channel, int note) { return at (seconds, juce::MidiMessage::noteOff (channel, note)); };
+    const auto cc = [&] (double seconds, int channel, int controller, int value) {
+        return at (seconds, juce::MidiMessage::controllerEvent (channel, controller, value));
+    };
+    const auto bend = [&] (double seconds, int channel, int value) { return at (seconds, juce::MidiMessage::pitchWheel (channel, value)); };
+    constexpr int fullUp = 16383, quarterUp = 8192 + 4096;
+
+    const Case cases[] = {
+        { "a wheel held up on the master bends a key struck again",
+          bend (0, 1, fullUp) + on (0, 1, 57) + off (0.1, 1, 57) + on (0.2, 1, 57), 59 },
+        { "and a note on a member after it", bend (0, 1, fullUp) + on (0, 1, 57) + off (0.1, 1, 57) + on (0.2, 2, 57), 59 },
+        { "Reset All Controllers on the master centres the bend and keeps the key down",
+          on (0, 2, 57) + bend (0.05, 1, fullUp) + bend (0.05, 2, quarterUp) + cc (0.2, 1, 121, 0), 57 },
+        { "All Notes Off on a member rests its bend for the next note",
+          on (0, 2, 45) + bend (0.05, 2, fullUp) + cc (0.1, 2, 123, 0) + on (0.2, 2, 45), 45 },
+        { "an NRPN's numbers never select the pitch-bend range",
+          cc (0, 2, 99, 0) + cc (0, 2, 98, 0) + cc (0, 2, 101, 0) + cc (0, 2, 6, 12) + on (0.1, 2, 45) + bend (0.1, 2, quarterUp), 69 },
+        { "mode message CC124 on a member ends its notes", on (0, 2, 57) + cc (0.1, 2, 124, 0), -1 },
+        { "mode message CC127 on the master ends its zone's notes", on (0, 3, 57) + cc (0.1, 1, 127, 0), -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto rig = play (c.events, second * 3 / 5);
+        const auto heard = rig->channel (0, second * 2 / 5, second * 3 / 5);
+        if (c.note < 0)
+        {
+            EXPECT_EQ (peak (heard), 0.0) << c.name;
+            continue;
+        }
+        const double hz = zeroCrossingFrequency (heard, 48000.0);
+        EXPECT_NEAR (cents (hz, noteFrequency (c.note)), 0.0, 5.0) << c.name << ": " << hz << " Hz";
+    }
+}

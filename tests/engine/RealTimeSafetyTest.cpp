@@ -16,7 +16,7 @@
 namespace
 {
 // Note-ons beyond 16 voices (steals), bends, pressure, timbre, pedals on both masters,
-// note-offs, the channel-mode messages, zone changes and pitch-bend ranges.
+// note-offs, the channel-mode messages, NRPNs, zone changes and pitch-bend ranges.
 void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
 {
     juce::Random random (block);
@@ -41,13 +41,15 @@ void busyPhrase (juce::MidiBuffer& midi, int block, int blockSize)
         }
     }
 
-    // Now and then All Sound Off, Reset All Controllers or All Notes Off, on a master or
-    // a member.
+    // Now and then a channel-mode message (All Sound Off, Reset All Controllers, All Notes
+    // Off, omni, mono or poly), or an NRPN, on a master or a member.
     if (block % 30 == 15)
     {
-        const int controller[] = { 120, 121, 123 };
+        const int controller[] = { 120, 121, 123, 124, 125, 126, 127 };
         const int channel = random.nextBool() ? (random.nextBool() ? 1 : 16) : 2 + random.nextInt (14);
-        midi.addEvent (juce::MidiMessage::controllerEvent (channel, controller[random.nextInt (3)], 0), blockSize / 3);
+        midi.addEvent (juce::MidiMessage::controllerEvent (channel, controller[random.nextInt (7)], 0), blockSize / 3);
+        for (const auto& [number, value] : { std::pair { 99, 0 }, std::pair { 98, 0 }, std::pair { 101, 0 }, std::pair { 6, 7 } })
+            midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, value), blockSize / 3);
     }
 
     // Now and then the zones change (RPN 6 on either master), which ends the notes on the

@@ -38,7 +38,7 @@ std::vector<MidiMessage> RandomPerformer::next()
             // Resets are rare, as from a player.
             if (below (4) != 0)
                 return { MidiMessage::aftertouchChange (ch, 48 + value % 25, below (128)) };
-            return channelMode (ch, value % 3);
+            return channelMode (ch, value % 7);
         default: return { MidiMessage::controllerEvent (ch, 74, value) };
     }
 }
@@ -79,20 +79,23 @@ std::vector<MidiMessage> RandomPerformer::pedal()
     return { MidiMessage::controllerEvent (pedal.first, pedal.second, down ? 64 + below (64) : below (64)) };
 }
 
-// All Notes Off, All Sound Off or Reset All Controllers, and what the player forgets.
+// Reset All Controllers, which lifts the channel's pedals and leaves its keys down, or
+// a message that ends the channel's keys: All Notes Off, All Sound Off, or a mode
+// message (omni off or on, mono or poly on).
 std::vector<MidiMessage> RandomPerformer::channelMode (int ch, int kind)
 {
     const auto forgetOn = [ch] (std::set<std::pair<int, int>>& held) {
         for (auto it = held.begin(); it != held.end();)
             it = it->first == ch ? held.erase (it) : std::next (it);
     };
-    if (kind == 2)
+    if (kind == 0)
     {
         forgetOn (pedalsDown);
         return { MidiMessage::allControllersOff (ch) };
     }
+    static constexpr int endingKeys[] = { 120, 123, 124, 125, 126, 127 };
     forgetOn (keysDown);
-    return { kind == 0 ? MidiMessage::allNotesOff (ch) : MidiMessage::allSoundOff (ch) };
+    return { MidiMessage::controllerEvent (ch, endingKeys[kind - 1], kind == 5 ? 1 : 0) };
 }
 
 // The value's MSB alone, or with an LSB before it (a 14-bit value) or after it.

@@ -12,8 +12,9 @@
 // off), pitch-bend ranges (RPN 0) of any value, sustain and sostenuto on masters and
 // members, notes on every channel, expression and the channel-mode messages. It keeps
 // the keys and pedals held down, so that it can end as a player does rather than with
-// a blanket reset: All Notes Off and All Sound Off end a channel's keys, so no note-off
-// follows for them, and Reset All Controllers lifts its pedals, so no pedal-up does.
+// a blanket reset: All Notes Off, All Sound Off and the mode messages end a channel's
+// keys, so no note-off follows for them, and Reset All Controllers lifts its pedals, so
+// no pedal-up does (and leaves its keys down).
 class RandomPerformer
 {
 public:
