@@ -345,36 +345,41 @@ TEST (Renderer, RefusesToWriteOverAnyOfItsInputs)
     }
 }
 
+namespace
+{
+// The hidden file a render writes in dir, once it holds more than `bytes`; none when
+// it does not come within 20 s.
+juce::File temporaryIn (const juce::File& dir, juce::int64 bytes)
+{
+    for (int tries = 0; tries < 20000; ++tries)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
+            if (entry.getFile().getFileName().startsWith (".") && entry.getFileSize() > bytes)
+                return entry.getFile();
+        juce::Thread::sleep (1);
+    }
+    return {};
+}
+} // namespace
+
 TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
 {
     const EarlierRender earlier;
     const auto& dir = earlier.dir;
     const auto& out = earlier.out;
-    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0644), 0);
 
-    // The hidden file beside the target, once the render has written part of it.
-    const auto temporaryPartWay = [&] {
-        for (int tries = 0; tries < 2000; ++tries)
-        {
-            for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
-                if (entry.getFile().getFileName().startsWith (".") && entry.getFileSize() > (1 << 20))
-                    return entry.getFile();
-            juce::Thread::sleep (10);
-        }
-        return juce::File();
-    };
-
-    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM })
     {
         SCOPED_TRACE (::strsignal (signal));
         auto render = start ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "3000", "--notes", "4" });
-        const auto temporary = temporaryPartWay();
+        const auto temporary = temporaryIn (dir, 1 << 20);
         ASSERT_NE (temporary, juce::File()) << "a temporary file that grows";
         struct stat info
         {
         };
         ASSERT_EQ (::stat (temporary.getFullPathName().toRawUTF8(), &info), 0);
-        EXPECT_EQ (info.st_mode & 0777 & ~0600u, 0u) << "no more permission than the target's while it is written";
+        EXPECT_EQ (info.st_mode & 07777, 0600u) << "no one else may read it while it is written";
 
         ::kill (render.process, signal);
         const auto outcome = finish (render);
@@ -394,6 +399,32 @@ TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
     ::close (pipe[0]);
     ::close (pipe[1]);
     earlier.expectKept();
+}
+
+TEST (Renderer, WritesInTheFolderItFoundWhenThatIsMovedAndAnotherTakesItsPlace)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    const auto found = dir.getChildFile ("renders"), moved = dir.getChildFile ("moved");
+    ASSERT_TRUE (found.createDirectory());
+    found.getChildFile ("out.wav").replaceWithText ("the last good render");
+
+    // Held still once it is writing, while its folder moves away and a new one is made
+    // under the old name.
+    auto render =
+        start ({ TAVREL_RENDER, "--out", found.getChildFile ("out.wav").getFullPathName(), "--rate", "8000", "--seconds", "120" });
+    ASSERT_NE (temporaryIn (found, 0), juce::File()) << "a temporary file";
+    ::kill (render.process, SIGSTOP);
+    EXPECT_TRUE (found.moveFileTo (moved));
+    EXPECT_TRUE (found.createDirectory());
+    ::kill (render.process, SIGCONT);
+    const auto outcome = finish (render);
+
+    EXPECT_EQ (outcome.exitCode, 0) << outcome.lines.joinIntoString ("\n");
+    EXPECT_EQ (readWave (moved.getChildFile ("out.wav")).getNumSamples(), 120 * 8000);
+    EXPECT_EQ (namesIn (dir), juce::StringArray ({ "A", "A/Saw.wav", "moved", "moved/out.wav", "renders" }))
+        << "nothing in the folder that took its place, nothing left beside it";
 }
 
 TEST (Renderer, SaysInOneLineThatAWriteFailedAndKeepsTheOldFile)
