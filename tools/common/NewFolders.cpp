@@ -1,7 +1,9 @@
 #include "tools/common/NewFolders.h"
 
+#include "tools/common/FileIdentity.h"
 #include "tools/common/SignalGuard.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,8 +35,15 @@ Problem NewFolders::make (const juce::String& path, HeldFolder& folder, const He
 
 Problem NewFolders::syncParents() const
 {
+    std::vector<FileIdentity> synced;
     for (const auto& folder : made)
     {
+        struct stat info
+        {
+        };
+        if (! folder.parent.stat (info) && std::find (synced.begin(), synced.end(), FileIdentity (info)) != synced.end())
+            continue;
+        synced.push_back (FileIdentity (info));
         const Descriptor child (::openat (folder.parent.descriptor(), folder.name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (auto failure = folder.parent.sync (child.get()))
             return folder.parent.getPath() + ": " + failure->words();

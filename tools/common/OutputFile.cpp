@@ -3,6 +3,7 @@
 #include "tools/common/FileIdentity.h"
 #include "tools/common/FileKind.h"
 #include "tools/common/KernelPath.h"
+#include "tools/common/Replaceable.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,5 +85,7 @@ Problem OutputFile::resolve (const juce::String& shown, const juce::String& path
 
     // Named by the last link's own text: /proc/self/fd/1 holds "pipe:[1234]".
     const auto named = links == 0 ? shown : shown + " (a link to " + text + ")";
-    return checkWhatTheKernelOpens (named, path, from, target);
+    if (auto problem = checkWhatTheKernelOpens (named, path, from, target))
+        return problem;
+    return Replaceable::check (named, target.folder, target.name);
 }

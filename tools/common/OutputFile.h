@@ -6,8 +6,9 @@
 // symbolic link is followed as other tools follow it (the file it leads to is replaced
 // and the link stays), under LinkRule. What the kernel itself opens there must be that
 // file, or nothing: a link in /proc/self/fd is judged by what it holds, not by its
-// text. Anything that is not a regular file (a folder, a device, a FIFO, a socket), and
-// a path that names a folder (it ends in "/", "." or ".."), is refused and left as it is.
+// text. Anything that is not a regular file (a folder, a device, a FIFO, a socket), a
+// path that names a folder (it ends in "/", "." or ".."), and a file the tool could not
+// replace (Replaceable), is refused and left as it is.
 class OutputFile
 {
 public:
