@@ -3,6 +3,7 @@
 #include "engine/waves/WaveformFolder.h"
 #include "tests/support/TestWaves.h"
 #include "tests/support/WaveformFixture.h"
+#include "tests/tools/FileSystemFixtures.h"
 #include "tests/tools/ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,18 @@ TEST (Renderer, LeavesAnOutThatIsNoRegularFileAsItIs)
         EXPECT_EQ (outcome.exitCode, 2);
         EXPECT_EQ (outcome.lines.joinIntoString ("\n"), "TavrelRender: --out /dev/null: is a device, not a regular file");
         EXPECT_EQ (nodeOf (null), node);
+    }
+
+    // Its stdout, a pipe here, by the names the system gives it: what the kernel opens
+    // there decides, not the link's text.
+    for (const char* name : { "/dev/stdout", "/proc/self/fd/1" })
+    {
+        SCOPED_TRACE (name);
+        const auto outcome = run ({ TAVREL_RENDER, "--out", name, "--seconds", "0.1" });
+        EXPECT_EQ (outcome.exitCode, 2);
+        ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
+        EXPECT_TRUE (outcome.lines[0].startsWith (juce::String ("TavrelRender: --out ") + name + " (a link to pipe:[")) << outcome.lines[0];
+        EXPECT_TRUE (outcome.lines[0].endsWith ("]): is a FIFO, not a regular file")) << outcome.lines[0];
     }
 }
 
@@ -241,12 +254,32 @@ TEST (Tools, ReadEveryPathAsTheKernelDoes)
     ASSERT_TRUE (midiSeed ("song.mid").copyFileTo (inside (dir, "~/song.mid")));
     ASSERT_TRUE (stateSeed().copyFileTo (inside (dir, "~/patch.state")));
 
+    // A shared folder (sticky, writable by all, root's): links there are followed for
+    // their owner and the folder's, and no one else's, dangling or not.
+    const bool root = ::geteuid() == 0;
+    if (root)
+    {
+        ASSERT_TRUE (inside (dir, "pub").createDirectory());
+        ASSERT_EQ (::chmod (inside (dir, "pub").getFullPathName().toRawUTF8(), 01777), 0);
+        for (const auto& [link, target] : { std::pair ("pub/theirs.wav", "../target.wav"), std::pair ("pub/dangling.wav", "../made.wav"),
+                                            std::pair ("pub/their-folder", "../real/sub"), std::pair ("pub/mine.wav", "../x.wav") })
+        {
+            ASSERT_TRUE (juce::File::createSymbolicLink (inside (dir, link), target, false));
+            if (juce::String (link) != "pub/mine.wav")
+            {
+                ASSERT_EQ (::lchown (inside (dir, link).getFullPathName().toRawUTF8(), nobodyUser(), nobodyGroup()), 0);
+            }
+        }
+    }
+    else
+        std::cout << "not root: the links of another user in a shared folder are left out\n";
+
     struct Case
     {
         juce::StringArray args;
         const char* written; // what the render makes or replaces; nullptr: refused
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { { "--out", "linked/out.wav" }, "real/target.wav" }, // the link's "..": from where the link lies
         { { "--out", "linked/../new.wav" }, "real/new.wav" }, // ".." after a linked folder: that folder's parent
         { { "--out", "~/x.wav" }, "~/x.wav" },                // "~" is a name like any other
@@ -260,6 +293,13 @@ TEST (Tools, ReadEveryPathAsTheKernelDoes)
         { { "--out", "real/sub/." }, nullptr },
         { { "--out", "" }, nullptr },
     };
+    if (root)
+        cases.insert (cases.end(), {
+                                       { { "--out", "pub/theirs.wav" }, nullptr },
+                                       { { "--out", "pub/dangling.wav" }, nullptr },
+                                       { { "--out", "pub/their-folder/out.wav" }, nullptr },
+                                       { { "--out", "pub/mine.wav" }, "x.wav" },
+                                   });
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
