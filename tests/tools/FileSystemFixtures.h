@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <optional>
 
 // What the tools' tests do to a file system, undone whatever happens to the test.
@@ -23,7 +24,6 @@ private:
     explicit ScopedMount (const juce::File& target) : point (target) {}
 
     const juce::File point;
-    unsigned long flags = 0;
 };
 
 // An attribute of a file's on its file system (chattr +a, +i: FS_APPEND_FL,

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -514,13 +513,9 @@ TEST (Renderer, KeepsTheModeOwnerAndGroupOfTheFileItReplaces)
     }
 
     // An unprivileged user's own file, in a folder of theirs.
-    const auto* nobody = ::getpwnam ("nobody");
-    const juce::StringArray asNobody { "/usr/bin/setpriv", "--reuid=" + juce::String (nobody != nullptr ? nobody->pw_uid : 0),
-                                       "--regid=" + juce::String (nobody != nullptr ? nobody->pw_gid : 0), "--clear-groups" };
     ASSERT_EQ (::chmod (dir.getFullPathName().toRawUTF8(), 0755), 0);
-    auto reachable = asNobody;
-    reachable.addArray ({ "/bin/sh", "-c", "test -x \"$0\"", TAVREL_RENDER });
-    if (! root || nobody == nullptr || ! juce::File (asNobody[0]).existsAsFile() || run (reachable).exitCode != 0)
+    const auto asNobody = ::asNobody (dir);
+    if (! asNobody)
     {
         std::cout << "no unprivileged user who can run the renderer: that case is left out\n";
         return;
@@ -530,9 +525,9 @@ TEST (Renderer, KeepsTheModeOwnerAndGroupOfTheFileItReplaces)
     const auto out = folder.getChildFile ("out.wav");
     out.replaceWithText ("the last good render");
     for (const auto& file : { folder, out })
-        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), nobodyUser(), nobodyGroup()), 0);
     ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0660), 0);
-    auto render = asNobody;
+    auto render = *asNobody;
     render.addArray ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "0.05" });
     const auto outcome = run (render);
     EXPECT_EQ (outcome.exitCode, 0) << outcome.lines.joinIntoString ("\n");
@@ -541,6 +536,6 @@ TEST (Renderer, KeepsTheModeOwnerAndGroupOfTheFileItReplaces)
     };
     ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 0660u);
-    EXPECT_EQ (info.st_uid, nobody->pw_uid);
+    EXPECT_EQ (info.st_uid, nobodyUser());
     EXPECT_EQ (readWave (out).getNumSamples(), 2400);
 }

@@ -38,12 +38,17 @@ juce::StringArray namesOf (const juce::String& path)
 }
 } // namespace
 
+juce::String HeldFolder::tooManyLinks (const juce::String& shown)
+{
+    return shown + ": more than " + juce::String (maxLinks) + " symbolic links in a row (a loop?)";
+}
+
 juce::String HeldFolder::pathOf (const juce::String& name) const { return (path == "/" ? path : path + "/") + name; }
 
 Problem HeldFolder::open (const juce::String& path, HeldFolder& folder, const HeldFolder* from, const Maker& makeMissing)
 {
     int links = 0;
-    if (auto problem = open (path, from, links, makeMissing, folder))
+    if (auto problem = walk (path, from, links, makeMissing, folder))
         return problem;
 
     // Read access lets the folder be synced itself; a folder that the tool may only
@@ -57,7 +62,7 @@ Problem HeldFolder::open (const juce::String& path, HeldFolder& folder, const He
     return {};
 }
 
-Problem HeldFolder::open (const juce::String& path, const HeldFolder* from, int& links, const Maker& makeMissing, HeldFolder& folder)
+Problem HeldFolder::walk (const juce::String& path, const HeldFolder* from, int& links, const Maker& makeMissing, HeldFolder& folder)
 {
     const bool absolute = path.startsWithChar ('/');
     const int start = absolute || from == nullptr ? AT_FDCWD : from->descriptor();
@@ -92,12 +97,12 @@ Problem HeldFolder::enter (const juce::String& name, int& links, const Maker& ma
     if (S_ISLNK (entry.info.st_mode))
     {
         if (++links > maxLinks)
-            return shown + ": more than " + juce::String (maxLinks) + " symbolic links in a row (a loop?)";
+            return tooManyLinks (shown);
         juce::String target;
         if (auto problem = follow (entry, shown, target))
             return problem;
         HeldFolder reached; // folders that a link leads to are never made
-        if (auto problem = open (target, this, links, {}, reached))
+        if (auto problem = walk (target, this, links, {}, reached))
             return problem;
         *this = std::move (reached);
         return {};

@@ -16,6 +16,9 @@ class HeldFolder
 public:
     static constexpr int maxLinks = 40; // as many as the kernel follows in one path
 
+    // The problem of a path with more links than that.
+    static juce::String tooManyLinks (const juce::String& shown);
+
     // Called for a name on the way that is not there; it may make the folder, or give
     // the problem that stops the walk.
     using Maker = std::function<Problem (const HeldFolder& in, const juce::String& name)>;
@@ -27,9 +30,6 @@ public:
     // The folder that `path` leads to; a relative path starts from `from`, or from the
     // working folder when that is null. A problem names the step that failed.
     static Problem open (const juce::String& path, HeldFolder& folder, const HeldFolder* from = nullptr, const Maker& makeMissing = {});
-
-    // The same, counting the links followed in `links`, shared with the caller.
-    static Problem open (const juce::String& path, const HeldFolder* from, int& links, const Maker& makeMissing, HeldFolder& folder);
 
     int descriptor() const { return fd.get(); }
 
@@ -63,6 +63,8 @@ public:
     HeldFolder duplicate() const;
 
 private:
+    // The walk, counting the links followed on the way and in the links it follows.
+    static Problem walk (const juce::String& path, const HeldFolder* from, int& links, const Maker& makeMissing, HeldFolder& folder);
     Problem enter (const juce::String& name, int& links, const Maker& makeMissing);
 
     Descriptor fd;

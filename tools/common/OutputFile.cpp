@@ -18,6 +18,11 @@ void split (const juce::String& path, juce::String& folder, juce::String& name)
     name = path.substring (slash + 1);
 }
 
+juce::String notRegular (const juce::String& shown, mode_t mode)
+{
+    return shown + ": is " + FileKind::describe (FileKind::ofMode (mode)) + ", not a regular file";
+}
+
 // What the kernel opens at the path, following every link as it does, against what
 // the walk found: /proc/self/fd/1 reads "pipe:[1234]" but opens a pipe.
 Problem checkWhatTheKernelOpens (const juce::String& shown, const juce::String& path, const HeldFolder* from,
@@ -34,7 +39,7 @@ Problem checkWhatTheKernelOpens (const juce::String& shown, const juce::String& 
     if (::fstat (opened.get(), &kernel) != 0)
         return shown + ": " + systemReason (errno);
     if (! S_ISREG (kernel.st_mode))
-        return shown + ": is " + FileKind::describe (FileKind::ofMode (kernel.st_mode)) + ", not a regular file";
+        return notRegular (shown, kernel.st_mode);
     if (found != FileIdentity (kernel))
         return shown + ": the file the kernel opens there is not the one its links name (one deleted, or moved meanwhile)";
     return {};
@@ -72,12 +77,12 @@ Problem OutputFile::resolve (const juce::String& shown, const juce::String& path
         if (! S_ISLNK (entry.info.st_mode))
         {
             if (! S_ISREG (entry.info.st_mode))
-                return named + ": is " + FileKind::describe (FileKind::ofMode (entry.info.st_mode)) + ", not a regular file";
+                return notRegular (named, entry.info.st_mode);
             target.name = name;
             break;
         }
         if (++links > HeldFolder::maxLinks)
-            return shown + ": more than " + juce::String (HeldFolder::maxLinks) + " symbolic links in a row (a loop?)";
+            return HeldFolder::tooManyLinks (shown);
         if (auto problem = folder.follow (entry, folder.pathOf (name), text))
             return named + ": " + *problem;
     }
