@@ -18,13 +18,6 @@ using namespace ToolRunner;
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
 // The command with its stdout on a path of the shell's.
 juce::StringArray withStdout (const char* path, const juce::StringArray& command)
 {

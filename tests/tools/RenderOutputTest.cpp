@@ -209,13 +209,6 @@ juce::File inside (const juce::File& dir, const juce::String& path) { return juc
 
 juce::File stateSeed() { return juce::File (TAVREL_FUZZ_CORPUS_DIR).getChildFile ("state/valid-default.bin"); }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
 // A waveform folder holding an earlier render, which a render that stops part way
 // must leave as it was, with nothing beside it.
 struct EarlierRender

@@ -151,6 +151,13 @@ Outcome runFeedingFifo (const juce::File& fifo, const juce::String& source, cons
     return run (shell);
 }
 
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
 juce::StringArray namesIn (const juce::File& directory)
 {
     juce::StringArray names;
