@@ -132,9 +132,10 @@ void writeWave (WholeFile& file, const std::vector<float>& samples)
 
 int fail (const juce::String& problem, int code) { return ToolMessage::fail ("TavrelWaveGenerator", problem, code); }
 
-// Each wave whole beside its place, in the folders made for them; then all into their
-// places, the report line, and only then does the change stand. On a failure the
-// temporary files and the folders made go again, and the old waves come back.
+// Every wave's place found and checked, in the folders made for them; then each wave
+// whole beside its place; then all into their places, the report line, and only then
+// does the change stand. On a failure the temporary files and the folders made go
+// again, and the old waves come back.
 int writeWaves (const juce::String& rootPath)
 {
     NewFolders folders;
@@ -152,14 +153,19 @@ int writeWaves (const juce::String& rootPath)
                 return fail (*problem, 1);
 
         const juce::String name = juce::String (wave.name) + ".wav";
-        const auto shown = "cannot write " + folder.pathOf (name);
         OutputFile::Target target;
-        if (auto problem = OutputFile::resolve (shown, name, target, &folder))
+        if (auto problem = OutputFile::resolve ("cannot write " + folder.pathOf (name), name, target, &folder))
             return fail (*problem, 1);
-        auto& file = files.add (std::move (target));
+        files.add (std::move (target));
+    }
+
+    for (size_t i = 0; i < waves().size(); ++i)
+    {
+        auto& file = *files.getFiles()[i];
+        const auto shown = "cannot write " + file.getTarget().getPath();
         if (auto failure = file.open())
             return fail (shown + ": " + failure->words(), 1);
-        writeWave (file, synthesise (wave.recipe));
+        writeWave (file, synthesise (waves()[i].recipe));
         if (auto failure = file.failure())
             return fail (shown + ": " + failure->words(), 1);
     }
