@@ -435,6 +435,7 @@ int main (int argc, char** argv)
            << (elapsed > 0.0 ? seconds / elapsed : 0.0) << ", peak memory " << juce::String (peakMegabytes(), 1) << " MB";
     if (auto failure = ToolMessage::report (report.str()))
         return fail ("cannot write to stdout (" + failure->words() + "), so " + files.outName + " is as it was", 1);
+    SignalGuard::holdForGood(); // the change stands: the run ends with 0
     if (auto tidied = outputs.settle())
         ToolMessage::say (std::cerr, "TavrelRender: " + files.outName + " is written, but tidying up after it failed (" + tidied->path
                                          + ": " + tidied->error.words() + ")");

@@ -177,6 +177,7 @@ int writeWaves (const juce::String& rootPath)
     const auto count = juce::String ((int) waves().size());
     if (auto failure = ToolMessage::report ("wrote " + count + " waves to " + root.getPath()))
         return fail ("cannot write to stdout (" + failure->words() + "), so the waves in " + root.getPath() + " are as they were", 1);
+    SignalGuard::holdForGood(); // the change stands: the run ends with 0
     const auto tidied = files.settle();
     folders.keep();
     if (tidied)

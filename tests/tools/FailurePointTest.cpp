@@ -50,9 +50,14 @@ enum class Ends
     allNew
 };
 
-// The exit code of a run that ends so at that point: a signal shows as itself, a
-// failure that left everything as it was is 1.
-int exitCodeFor (const FailurePoint& point, Ends ends) { return point.signal != 0 ? 128 + point.signal : ends == Ends::allOld ? 1 : 0; }
+// The exit code of a run that ends so at that point: once the new files stand it is 0,
+// a signal then ending nothing; before, a signal shows as itself and a failure is 1.
+int exitCodeFor (const FailurePoint& point, Ends ends)
+{
+    if (ends == Ends::allNew)
+        return 0;
+    return point.signal != 0 ? 128 + point.signal : 1;
+}
 } // namespace
 
 TEST (WaveGenerator, EndsWithAllOldWavesOrAllNewWhereverItFailsOrIsStopped)

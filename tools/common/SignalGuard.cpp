@@ -123,6 +123,13 @@ void SignalGuard::disarm (int slot)
         --top;
 }
 
+void SignalGuard::holdForGood()
+{
+    jassert (onGuardedThread());
+    const auto set = handledSet();
+    pthread_sigmask (SIG_BLOCK, &set, nullptr);
+}
+
 SignalGuard::Blocked::Blocked()
 {
     jassert (onGuardedThread());

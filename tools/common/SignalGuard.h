@@ -39,6 +39,10 @@ public:
     // What the handler does for one slot, for a tool's own undoing: async-signal-safe.
     static int perform (int folder, const char* name, Undo undo, const char* aside = nullptr);
 
+    // Holds the signals above back for the rest of the run: once a tool's change stands,
+    // it ends as it says, and a signal that comes meanwhile ends nothing.
+    static void holdForGood();
+
     // Holds the signals above back while it lives; one that comes meanwhile is handled
     // when it ends.
     class Blocked
