@@ -334,6 +334,16 @@ TEST (Tools, ReadEveryPathAsTheKernelDoes)
         EXPECT_EQ (WaveformFolder::scan (inside (dir, made)).size(), 11u);
         EXPECT_TRUE (namesIn (home.getDirectory()).isEmpty());
     }
+    if (root)
+    {
+        const auto names = namesIn (dir);
+        const auto outcome = runIn (dir, { TAVREL_WAVE_GENERATOR, "pub/their-folder/waves" });
+        EXPECT_EQ (outcome.exitCode, 1);
+        EXPECT_TRUE (
+            outcome.lines.joinIntoString ("\n").contains ("the symbolic link " + dir.getFullPathName() + "/pub/their-folder belongs to"))
+            << outcome.lines.joinIntoString ("\n");
+        EXPECT_EQ (namesIn (dir), names);
+    }
 }
 
 TEST (Renderer, RefusesToWriteOverAnyOfItsInputs)
