@@ -125,6 +125,25 @@ TEST (WaveGenerator, EndsWithAllOldWavesOrAllNewWhereverItFailsOrIsStopped)
         }
     }
 
+    // On a file system that cannot exchange two names each old wave steps aside first:
+    // two renames a wave, the second put back at once when it fails.
+    const Case withoutExchange[] = {
+        { { "rename", 1, EPERM, 0 }, Ends::allOld },    { { "rename", 15, EPERM, 0 }, Ends::allOld },
+        { { "rename", 16, EIO, 0 }, Ends::allOld },     { { "rename", 9, 0, SIGTERM }, Ends::allOld },
+        { { "folder-sync", 3, EIO, 0 }, Ends::allNew },
+    };
+    for (const auto& c : withoutExchange)
+    {
+        SCOPED_TRACE ("without exchange, " + describe (c.point));
+        makeOld();
+        auto command = failingAt (c.point, { TAVREL_WAVE_GENERATOR, set.getFullPathName() });
+        command.insert (1, "TAVREL_NO_EXCHANGE=1");
+        const auto outcome = run (command);
+        EXPECT_EQ (outcome.exitCode, exitCodeFor (c.point, c.ends)) << outcome.lines.joinIntoString ("\n");
+        EXPECT_EQ (c.ends == Ends::allOld ? oldWaves() : newWaves(), 11);
+        EXPECT_EQ (namesIn (dir), names) << "nothing left beside the waves";
+    }
+
     // Into a new folder: it goes again with all it holds, unless every wave is written.
     // Its three new parents are synced first, then the two folders of waves twice.
     const auto fresh = dir.getChildFile ("new/deeper");

@@ -6,6 +6,8 @@
 //   TAVREL_FAIL_ERROR   the errno it fails with (EIO when unset)
 //   TAVREL_FAIL_SIGNAL  a signal raised just before that call, which then runs as it
 //                       would; it does not fail then
+//   TAVREL_NO_EXCHANGE  when set, renameat2 refuses RENAME_EXCHANGE (EINVAL), as a file
+//                       system that cannot exchange two names does; this is not counted
 // Only the calls a tool makes on the files it writes count: writes, syncs and closes of
 // regular files (closes of those open for writing), syncs of folders, and every rename
 // and mkdir.
@@ -14,6 +16,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -109,6 +112,11 @@ int renameat (int fromFolder, const char* from, int toFolder, const char* to)
 
 int renameat2 (int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
+    if ((flags & RENAME_EXCHANGE) != 0 && getenv ("TAVREL_NO_EXCHANGE") != NULL)
+    {
+        errno = EINVAL;
+        return -1;
+    }
     if (failsNow ("rename"))
         return -1;
     return REAL ("renameat2", int (*) (int, const char*, int, const char*, unsigned int)) (fromFolder, from, toFolder, to, flags);
