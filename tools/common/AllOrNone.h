@@ -28,9 +28,6 @@ public:
     // failure every file is as it was.
     Outcome place();
 
-    // Every file as it was, before settling.
-    void putBack();
-
     // The change stands. A failure here (an old file that cannot be removed, a folder
     // that cannot be synced) leaves every new file in its place.
     Outcome settle();
@@ -38,6 +35,8 @@ public:
     const std::vector<std::unique_ptr<WholeFile>>& getFiles() const { return files; }
 
 private:
+    // Every file placed as it was before.
+    void putBack();
     Outcome syncFolders() const;
 
     std::vector<std::unique_ptr<WholeFile>> files;
