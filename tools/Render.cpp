@@ -2,20 +2,19 @@
 //   TavrelRender --out out.wav [--midi song.mid] [--state patch.bin] [--set ID=value]...
 //                [--rate 48000] [--block 512] [--seconds s] [--notes 1]
 // Every argument is checked before any rendering: a bad one is named on one line of
-// stderr and the exit code is 2. The WAV is written whole or not at all (WholeFile).
+// stderr and the exit code is 2. The WAV is written whole or not at all (AllOrNone).
 #include "engine/ReleaseTail.h"
 #include "engine/parameters/StateBlock.h"
 #include "engine/TavrelSynthAudioProcessor.h"
 #include "engine/waves/WaveformFolder.h"
+#include "tools/common/AllOrNone.h"
 #include "tools/common/FileIdentity.h"
 #include "tools/common/InputFile.h"
 #include "tools/common/KernelPath.h"
 #include "tools/common/MidiFileReader.h"
-#include "tools/common/OutputFile.h"
 #include "tools/common/SignalGuard.h"
 #include "tools/common/ToolMessage.h"
 #include "tools/common/Utf8Text.h"
-#include "tools/common/WholeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -25,6 +24,9 @@
 #include <cmath>
 #include <iostream>
 #include <optional>
+#include <sstream>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace
 {
@@ -36,6 +38,7 @@ constexpr double maxSeconds = 3600.0;
 constexpr juce::int64 maxStateBytes = 1 << 20;                    // a state is a few kB
 constexpr juce::int64 maxWavDataBytes = 0xffffffffLL - (1 << 16); // a plain RIFF WAV's limit, less its header
 constexpr double tailMargin = 0.1;                                // past the release, so its last chunk is never cut
+constexpr juce::int64 wavHeaderBytes = 128;                       // the most the framework's WAV writer puts before the samples
 
 struct Options
 {
@@ -136,7 +139,8 @@ Problem readOptions (const juce::StringArray& args, Options& o)
 // its inputs, by any name.
 struct Files
 {
-    juce::File out, midi, state;
+    OutputFile::Target out;
+    juce::File midi, state;
     juce::String outName; // "--out /the/path", how messages name it
 };
 
@@ -159,8 +163,9 @@ Problem locateFiles (const Options& o, Files& files)
     if (auto problem = locateInput ("--state", o.state, files.state))
         return problem;
 
+    const auto out = FileIdentity::of (files.out.folder.descriptor(), files.out.name);
     for (const auto& [option, input] : { std::pair ("--midi", files.midi), std::pair ("--state", files.state) })
-        if (input != juce::File() && FileIdentity::same (input, files.out))
+        if (input != juce::File() && out && FileIdentity::of (input) == out)
             return files.outName + ": is the file " + option + " reads (" + input.getFullPathName() + "), which the render would replace";
     return {};
 }
@@ -263,18 +268,39 @@ void warnWhenWaveless (const TavrelSynthAudioProcessor& processor)
                                      + " \"" + folder + "\"");
 }
 
+// A size as a person reads it.
+juce::String sizeText (juce::int64 bytes)
+{
+    if (bytes < 1000)
+        return juce::String (bytes) + " bytes";
+    const char* const units[] = { "KB", "MB", "GB" };
+    double value = (double) bytes / 1000.0;
+    int unit = 0;
+    for (; value >= 1000.0 && unit < 2; ++unit)
+        value /= 1000.0;
+    return juce::String (value, unit == 2 ? 2 : 1) + " " + units[unit];
+}
+
+// The WAV's size against the room its file system has now, in whole blocks: what an
+// unprivileged user may fill, and root's reserve for root.
 Problem checkRoom (const Options& o, const Files& files, double seconds, int channels, juce::int64 totalSamples)
 {
     const auto bytes = totalSamples * channels * (juce::int64) sizeof (float);
-    const auto megabytes = [] (juce::int64 n) { return juce::String ((double) n / 1.0e6, 1) + " MB"; };
     const auto length = o.seconds ? "--seconds " + juce::String (seconds) : "--midi " + files.midi.getFullPathName();
     if (bytes > maxWavDataBytes)
         return length + " at --rate " + juce::String (o.rate) + ": " + juce::String ((double) bytes / 1.0e9, 2)
                + " GB of audio, more than a WAV file holds (4.29 GB)";
 
-    const auto free = files.out.getParentDirectory().getBytesFreeOnVolume();
-    if (free > 0 && free < bytes + (1 << 20))
-        return files.outName + ": " + megabytes (bytes) + " to write, " + megabytes (free) + " free";
+    struct statvfs volume
+    {
+    };
+    if (::fstatvfs (files.out.folder.descriptor(), &volume) != 0 || volume.f_frsize == 0)
+        return {};
+    const auto block = (juce::int64) volume.f_frsize;
+    const auto needed = (bytes + wavHeaderBytes + block - 1) / block * block;
+    const auto free = (juce::int64) (::geteuid() == 0 ? volume.f_bfree : volume.f_bavail) * block;
+    if (needed > free)
+        return files.outName + ": " + sizeText (bytes + wavHeaderBytes) + " to write, " + sizeText (free) + " free on its file system";
     return {};
 }
 
@@ -352,7 +378,8 @@ int main (int argc, char** argv)
         return fail (*problem + " (--help shows the usage)");
     if (o.help)
     {
-        std::cout << usage;
+        if (auto failure = ToolMessage::show (usage))
+            return fail ("cannot write to stdout (" + failure->words() + ")", 1);
         return 0;
     }
 
@@ -372,7 +399,6 @@ int main (int argc, char** argv)
     TavrelSynthAudioProcessor processor;
     if (auto problem = applySettings (processor, o, files))
         return fail (*problem);
-    warnWhenWaveless (processor); // after every check, so that a refusal stays one line
 
     const double seconds = renderSeconds (o, song.seconds, processor.getSynth());
     if (! o.midi)
@@ -384,9 +410,11 @@ int main (int argc, char** argv)
         return fail (*problem);
 
     // Only now, with every input read, is there a file to leave behind.
-    WholeFile output (files.out);
-    if (auto problem = output.open())
-        return fail (files.outName + ": cannot write in " + files.out.getParentDirectory().getFullPathName() + " (" + *problem + ")");
+    AllOrNone outputs;
+    auto& output = outputs.add (std::move (files.out));
+    if (auto failure = output.open())
+        return fail (files.outName + ": cannot write in " + output.getTarget().folder.getPath() + " (" + failure->words() + ")");
+    warnWhenWaveless (processor); // after every check, so that a refusal stays one line
     std::unique_ptr<juce::AudioFormatWriter> writer (
         juce::WavAudioFormat().createWriterFor (output.createStream().release(), (double) o.rate, (unsigned) channels, 32, {}, 0));
     if (writer == nullptr)
@@ -400,10 +428,16 @@ int main (int argc, char** argv)
     processor.releaseResources();
     writer.reset(); // completes the header
 
-    if (auto problem = output.commit())
-        return fail (files.outName + ": writing failed (" + *problem + ")", 1);
-
-    std::cout << "rendered " << seconds << " s at " << o.rate << " Hz, block " << o.block << ": real-time factor "
-              << (elapsed > 0.0 ? seconds / elapsed : 0.0) << ", peak memory " << juce::String (peakMegabytes(), 1) << " MB\n";
+    if (auto failure = outputs.place())
+        return fail (files.outName + ": writing failed (" + failure->error.words() + ")", 1);
+    std::ostringstream report;
+    report << "rendered " << seconds << " s at " << o.rate << " Hz, block " << o.block << ": real-time factor "
+           << (elapsed > 0.0 ? seconds / elapsed : 0.0) << ", peak memory " << juce::String (peakMegabytes(), 1) << " MB";
+    if (auto failure = ToolMessage::report (report.str()))
+        return fail ("cannot write to stdout (" + failure->words() + "), so " + files.outName + " is as it was", 1);
+    SignalGuard::holdForGood(); // the change stands: the run ends with 0
+    if (auto tidied = outputs.settle())
+        ToolMessage::say (std::cerr, "TavrelRender: " + files.outName + " is written, but tidying up after it failed (" + tidied->path
+                                         + ": " + tidied->error.words() + ")");
     return 0;
 }

@@ -1,19 +1,19 @@
 // Writes the default single-cycle waves: additive, band-limited, 1024 samples each.
 // Every wave is written whole into a temporary file first, and only when all are
-// whole do they take their places: a failure leaves the folder as it was.
-#include "tools/common/KernelPath.h"
+// whole do they take their places, all of them or none (AllOrNone): a failure or a
+// signal leaves the folder as it was.
+#include "tools/common/AllOrNone.h"
 #include "tools/common/NewFolders.h"
-#include "tools/common/OutputFile.h"
 #include "tools/common/SignalGuard.h"
 #include "tools/common/ToolMessage.h"
 #include "tools/common/Utf8Text.h"
-#include "tools/common/WholeFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 
 namespace
@@ -132,42 +132,57 @@ void writeWave (WholeFile& file, const std::vector<float>& samples)
 
 int fail (const juce::String& problem, int code) { return ToolMessage::fail ("TavrelWaveGenerator", problem, code); }
 
-// Each wave whole beside its place, then all into their places; on a failure the
-// temporary files and the folders made go again.
+// Every wave's place found and checked, in the folders made for them; then each wave
+// whole beside its place; then all into their places, the report line, and only then
+// does the change stand. On a failure the temporary files and the folders made go
+// again, and the old waves come back.
 int writeWaves (const juce::String& rootPath)
 {
     NewFolders folders;
-    if (auto problem = folders.make (rootPath))
+    HeldFolder root;
+    if (auto problem = folders.make (rootPath, root))
         return fail (*problem, 1);
-    juce::String root;
-    if (auto problem = KernelPath::resolve (rootPath, root))
-        return fail (KernelPath::absolute (rootPath) + ": " + *problem, 1);
 
-    std::vector<std::unique_ptr<WholeFile>> files;
+    AllOrNone files;
+    std::map<juce::String, HeldFolder> subFolders;
     for (const auto& wave : waves())
     {
-        const auto folder = root + "/" + wave.folder;
-        const auto path = folder + "/" + wave.name + ".wav";
-        const auto name = "cannot write " + path;
-        juce::File target;
-        if (auto problem = folders.make (folder))
-            return fail (name + ": " + *problem, 1);
-        if (auto problem = OutputFile::resolve (name, path, target))
+        auto& folder = subFolders[wave.folder];
+        if (folder.descriptor() < 0)
+            if (auto problem = folders.make (wave.folder, folder, &root))
+                return fail (*problem, 1);
+
+        const juce::String name = juce::String (wave.name) + ".wav";
+        OutputFile::Target target;
+        if (auto problem = OutputFile::resolve ("cannot write " + folder.pathOf (name), name, target, &folder))
             return fail (*problem, 1);
-
-        auto& file = *files.emplace_back (std::make_unique<WholeFile> (target));
-        if (auto problem = file.open())
-            return fail (name + ": " + *problem, 1);
-        writeWave (file, synthesise (wave.recipe));
-        if (auto problem = file.failure())
-            return fail (name + ": " + *problem, 1);
+        files.add (std::move (target));
     }
-    for (const auto& file : files)
-        if (auto problem = file->commit())
-            return fail ("cannot write " + file->getTarget().getFullPathName() + ": " + *problem, 1);
 
+    for (size_t i = 0; i < waves().size(); ++i)
+    {
+        auto& file = *files.getFiles()[i];
+        const auto shown = "cannot write " + file.getTarget().getPath();
+        if (auto failure = file.open())
+            return fail (shown + ": " + failure->words(), 1);
+        writeWave (file, synthesise (waves()[i].recipe));
+        if (auto failure = file.failure())
+            return fail (shown + ": " + failure->words(), 1);
+    }
+    if (auto problem = folders.syncParents())
+        return fail ("cannot sync " + *problem, 1);
+    if (auto failure = files.place())
+        return fail ("cannot write " + failure->path + ": " + failure->error.words(), 1);
+
+    const auto count = juce::String ((int) waves().size());
+    if (auto failure = ToolMessage::report ("wrote " + count + " waves to " + root.getPath()))
+        return fail ("cannot write to stdout (" + failure->words() + "), so the waves in " + root.getPath() + " are as they were", 1);
+    SignalGuard::holdForGood(); // the change stands: the run ends with 0
+    const auto tidied = files.settle();
     folders.keep();
-    ToolMessage::say (std::cout, "wrote " + juce::String ((int) waves().size()) + " waves to " + root);
+    if (tidied)
+        ToolMessage::say (std::cerr, "TavrelWaveGenerator: the " + count + " waves are written, but tidying up after them failed ("
+                                         + tidied->path + ": " + tidied->error.words() + ")");
     return 0;
 }
 
@@ -195,9 +210,14 @@ int main (int argc, char** argv)
     const auto folder = folderArgument (args);
     if (! folder)
     {
-        const bool help = args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
-        (help ? std::cout : std::cerr) << usage;
-        return help ? 0 : 2;
+        if (args.size() != 1 || (args[0] != "--help" && args[0] != "-h"))
+        {
+            std::cerr << usage;
+            return 2;
+        }
+        if (auto failure = ToolMessage::show (usage))
+            return fail ("cannot write to stdout (" + failure->words() + ")", 1);
+        return 0;
     }
     return writeWaves (*folder);
 }

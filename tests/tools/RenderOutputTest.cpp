@@ -3,6 +3,7 @@
 #include "engine/waves/WaveformFolder.h"
 #include "tests/support/TestWaves.h"
 #include "tests/support/WaveformFixture.h"
+#include "tests/tools/FileSystemFixtures.h"
 #include "tests/tools/ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -107,6 +107,18 @@ TEST (Renderer, LeavesAnOutThatIsNoRegularFileAsItIs)
         EXPECT_EQ (outcome.lines.joinIntoString ("\n"), "TavrelRender: --out /dev/null: is a device, not a regular file");
         EXPECT_EQ (nodeOf (null), node);
     }
+
+    // Its stdout, a pipe here, by the names the system gives it: what the kernel opens
+    // there decides, not the link's text.
+    for (const char* name : { "/dev/stdout", "/proc/self/fd/1" })
+    {
+        SCOPED_TRACE (name);
+        const auto outcome = run ({ TAVREL_RENDER, "--out", name, "--seconds", "0.1" });
+        EXPECT_EQ (outcome.exitCode, 2);
+        ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
+        EXPECT_TRUE (outcome.lines[0].startsWith (juce::String ("TavrelRender: --out ") + name + " (a link to pipe:[")) << outcome.lines[0];
+        EXPECT_TRUE (outcome.lines[0].endsWith ("]): is a FIFO, not a regular file")) << outcome.lines[0];
+    }
 }
 
 TEST (Renderer, ReplacesTheFileALinkLeadsToAndKeepsTheLink)
@@ -197,13 +209,6 @@ juce::File inside (const juce::File& dir, const juce::String& path) { return juc
 
 juce::File stateSeed() { return juce::File (TAVREL_FUZZ_CORPUS_DIR).getChildFile ("state/valid-default.bin"); }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
 // A waveform folder holding an earlier render, which a render that stops part way
 // must leave as it was, with nothing beside it.
 struct EarlierRender
@@ -241,12 +246,32 @@ TEST (Tools, ReadEveryPathAsTheKernelDoes)
     ASSERT_TRUE (midiSeed ("song.mid").copyFileTo (inside (dir, "~/song.mid")));
     ASSERT_TRUE (stateSeed().copyFileTo (inside (dir, "~/patch.state")));
 
+    // A shared folder (sticky, writable by all, root's): links there are followed for
+    // their owner and the folder's, and no one else's, dangling or not.
+    const bool root = ::geteuid() == 0;
+    if (root)
+    {
+        ASSERT_TRUE (inside (dir, "pub").createDirectory());
+        ASSERT_EQ (::chmod (inside (dir, "pub").getFullPathName().toRawUTF8(), 01777), 0);
+        for (const auto& [link, target] : { std::pair ("pub/theirs.wav", "../target.wav"), std::pair ("pub/dangling.wav", "../made.wav"),
+                                            std::pair ("pub/their-folder", "../real/sub"), std::pair ("pub/mine.wav", "../x.wav") })
+        {
+            ASSERT_TRUE (juce::File::createSymbolicLink (inside (dir, link), target, false));
+            if (juce::String (link) != "pub/mine.wav")
+            {
+                ASSERT_EQ (::lchown (inside (dir, link).getFullPathName().toRawUTF8(), nobodyUser(), nobodyGroup()), 0);
+            }
+        }
+    }
+    else
+        std::cout << "not root: the links of another user in a shared folder are left out\n";
+
     struct Case
     {
         juce::StringArray args;
         const char* written; // what the render makes or replaces; nullptr: refused
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { { "--out", "linked/out.wav" }, "real/target.wav" }, // the link's "..": from where the link lies
         { { "--out", "linked/../new.wav" }, "real/new.wav" }, // ".." after a linked folder: that folder's parent
         { { "--out", "~/x.wav" }, "~/x.wav" },                // "~" is a name like any other
@@ -260,6 +285,13 @@ TEST (Tools, ReadEveryPathAsTheKernelDoes)
         { { "--out", "real/sub/." }, nullptr },
         { { "--out", "" }, nullptr },
     };
+    if (root)
+        cases.insert (cases.end(), {
+                                       { { "--out", "pub/theirs.wav" }, nullptr },
+                                       { { "--out", "pub/dangling.wav" }, nullptr },
+                                       { { "--out", "pub/their-folder/out.wav" }, nullptr },
+                                       { { "--out", "pub/mine.wav" }, "x.wav" },
+                                   });
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
@@ -301,6 +333,16 @@ TEST (Tools, ReadEveryPathAsTheKernelDoes)
         EXPECT_EQ (runIn (dir, { "env", "HOME=" + home.getDirectory().getFullPathName(), TAVREL_WAVE_GENERATOR, given }).exitCode, 0);
         EXPECT_EQ (WaveformFolder::scan (inside (dir, made)).size(), 11u);
         EXPECT_TRUE (namesIn (home.getDirectory()).isEmpty());
+    }
+    if (root)
+    {
+        const auto names = namesIn (dir);
+        const auto outcome = runIn (dir, { TAVREL_WAVE_GENERATOR, "pub/their-folder/waves" });
+        EXPECT_EQ (outcome.exitCode, 1);
+        EXPECT_TRUE (
+            outcome.lines.joinIntoString ("\n").contains ("the symbolic link " + dir.getFullPathName() + "/pub/their-folder belongs to"))
+            << outcome.lines.joinIntoString ("\n");
+        EXPECT_EQ (namesIn (dir), names);
     }
 }
 
@@ -345,36 +387,41 @@ TEST (Renderer, RefusesToWriteOverAnyOfItsInputs)
     }
 }
 
+namespace
+{
+// The hidden file a render writes in dir, once it holds more than `bytes`; none when
+// it does not come within 20 s.
+juce::File temporaryIn (const juce::File& dir, juce::int64 bytes)
+{
+    for (int tries = 0; tries < 20000; ++tries)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
+            if (entry.getFile().getFileName().startsWith (".") && entry.getFileSize() > bytes)
+                return entry.getFile();
+        juce::Thread::sleep (1);
+    }
+    return {};
+}
+} // namespace
+
 TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
 {
     const EarlierRender earlier;
     const auto& dir = earlier.dir;
     const auto& out = earlier.out;
-    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0644), 0);
 
-    // The hidden file beside the target, once the render has written part of it.
-    const auto temporaryPartWay = [&] {
-        for (int tries = 0; tries < 2000; ++tries)
-        {
-            for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
-                if (entry.getFile().getFileName().startsWith (".") && entry.getFileSize() > (1 << 20))
-                    return entry.getFile();
-            juce::Thread::sleep (10);
-        }
-        return juce::File();
-    };
-
-    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM })
     {
         SCOPED_TRACE (::strsignal (signal));
         auto render = start ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "3000", "--notes", "4" });
-        const auto temporary = temporaryPartWay();
+        const auto temporary = temporaryIn (dir, 1 << 20);
         ASSERT_NE (temporary, juce::File()) << "a temporary file that grows";
         struct stat info
         {
         };
         ASSERT_EQ (::stat (temporary.getFullPathName().toRawUTF8(), &info), 0);
-        EXPECT_EQ (info.st_mode & 0777 & ~0600u, 0u) << "no more permission than the target's while it is written";
+        EXPECT_EQ (info.st_mode & 07777, 0600u) << "no one else may read it while it is written";
 
         ::kill (render.process, signal);
         const auto outcome = finish (render);
@@ -394,6 +441,32 @@ TEST (Renderer, LeavesNothingBehindWhenASignalEndsIt)
     ::close (pipe[0]);
     ::close (pipe[1]);
     earlier.expectKept();
+}
+
+TEST (Renderer, WritesInTheFolderItFoundWhenThatIsMovedAndAnotherTakesItsPlace)
+{
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    const auto found = dir.getChildFile ("renders"), moved = dir.getChildFile ("moved");
+    ASSERT_TRUE (found.createDirectory());
+    found.getChildFile ("out.wav").replaceWithText ("the last good render");
+
+    // Held still once it is writing, while its folder moves away and a new one is made
+    // under the old name.
+    auto render =
+        start ({ TAVREL_RENDER, "--out", found.getChildFile ("out.wav").getFullPathName(), "--rate", "8000", "--seconds", "120" });
+    ASSERT_NE (temporaryIn (found, 0), juce::File()) << "a temporary file";
+    ::kill (render.process, SIGSTOP);
+    EXPECT_TRUE (found.moveFileTo (moved));
+    EXPECT_TRUE (found.createDirectory());
+    ::kill (render.process, SIGCONT);
+    const auto outcome = finish (render);
+
+    EXPECT_EQ (outcome.exitCode, 0) << outcome.lines.joinIntoString ("\n");
+    EXPECT_EQ (readWave (moved.getChildFile ("out.wav")).getNumSamples(), 120 * 8000);
+    EXPECT_EQ (namesIn (dir), juce::StringArray ({ "A", "A/Saw.wav", "moved", "moved/out.wav", "renders" }))
+        << "nothing in the folder that took its place, nothing left beside it";
 }
 
 TEST (Renderer, SaysInOneLineThatAWriteFailedAndKeepsTheOldFile)
@@ -443,13 +516,9 @@ TEST (Renderer, KeepsTheModeOwnerAndGroupOfTheFileItReplaces)
     }
 
     // An unprivileged user's own file, in a folder of theirs.
-    const auto* nobody = ::getpwnam ("nobody");
-    const juce::StringArray asNobody { "/usr/bin/setpriv", "--reuid=" + juce::String (nobody != nullptr ? nobody->pw_uid : 0),
-                                       "--regid=" + juce::String (nobody != nullptr ? nobody->pw_gid : 0), "--clear-groups" };
     ASSERT_EQ (::chmod (dir.getFullPathName().toRawUTF8(), 0755), 0);
-    auto reachable = asNobody;
-    reachable.addArray ({ "/bin/sh", "-c", "test -x \"$0\"", TAVREL_RENDER });
-    if (! root || nobody == nullptr || ! juce::File (asNobody[0]).existsAsFile() || run (reachable).exitCode != 0)
+    const auto asNobody = ::asNobody (dir);
+    if (! asNobody)
     {
         std::cout << "no unprivileged user who can run the renderer: that case is left out\n";
         return;
@@ -459,9 +528,9 @@ TEST (Renderer, KeepsTheModeOwnerAndGroupOfTheFileItReplaces)
     const auto out = folder.getChildFile ("out.wav");
     out.replaceWithText ("the last good render");
     for (const auto& file : { folder, out })
-        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), nobodyUser(), nobodyGroup()), 0);
     ASSERT_EQ (::chmod (out.getFullPathName().toRawUTF8(), 0660), 0);
-    auto render = asNobody;
+    auto render = *asNobody;
     render.addArray ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "0.05" });
     const auto outcome = run (render);
     EXPECT_EQ (outcome.exitCode, 0) << outcome.lines.joinIntoString ("\n");
@@ -470,6 +539,6 @@ TEST (Renderer, KeepsTheModeOwnerAndGroupOfTheFileItReplaces)
     };
     ASSERT_EQ (::stat (out.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 0660u);
-    EXPECT_EQ (info.st_uid, nobody->pw_uid);
+    EXPECT_EQ (info.st_uid, nobodyUser());
     EXPECT_EQ (readWave (out).getNumSamples(), 2400);
 }

@@ -34,7 +34,7 @@ bool spawn (const juce::StringArray& command, int input, int output, pid_t& proc
     posix_spawnattr_init (&attributes);
     sigset_t defaults, none;
     sigemptyset (&defaults);
-    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ })
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ })
         sigaddset (&defaults, signal);
     sigemptyset (&none);
     posix_spawnattr_setsigdefault (&attributes, &defaults);
@@ -149,6 +149,13 @@ Outcome runFeedingFifo (const juce::File& fifo, const juce::String& source, cons
     };
     shell.addArray (command);
     return run (shell);
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
 }
 
 juce::StringArray namesIn (const juce::File& directory)

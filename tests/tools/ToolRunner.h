@@ -46,6 +46,9 @@ Outcome runWithRawArgument (const juce::File& directory, const juce::StringArray
 // feeds a tool.
 Outcome runFeedingFifo (const juce::File& fifo, const juce::String& source, const juce::StringArray& command);
 
+// A file's bytes; none when it cannot be read.
+juce::MemoryBlock bytesOf (const juce::File& file);
+
 // Every file and folder under directory, hidden ones too, as sorted relative paths.
 juce::StringArray namesIn (const juce::File& directory);
 

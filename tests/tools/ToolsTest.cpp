@@ -363,6 +363,11 @@ TEST (Renderer, SaysWhereWavesAreMissingAndGoesOn)
     EXPECT_TRUE (warning.contains ("\"" + emptyFolder.getDirectory().getFullPathName() + "\"")) << warning;
     EXPECT_TRUE (warning.contains ("TavrelWaveGenerator")) << warning;
     EXPECT_EQ (readWave (out).getNumSamples(), 4800);
+
+    // A refusal is one line all the same: the warning comes after every check.
+    const auto refused = run ({ TAVREL_RENDER, "--out", out.getFullPathName(), "--seconds", "3600", "--rate", "384000" });
+    EXPECT_EQ (refused.exitCode, 2);
+    EXPECT_EQ (refused.lines.size(), 1) << refused.lines.joinIntoString ("\n");
 }
 
 TEST (Renderer, MemoryDoesNotGrowWithTheLength)

@@ -1,12 +1,23 @@
 #include "tools/common/FileIdentity.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
-bool FileIdentity::same (const juce::File& a, const juce::File& b)
+std::optional<FileIdentity> FileIdentity::of (const juce::File& file)
 {
-    struct stat first
+    struct stat info
     {
-    }, second {};
-    return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
-           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    };
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    return FileIdentity (info);
+}
+
+std::optional<FileIdentity> FileIdentity::of (int folder, const juce::String& name)
+{
+    struct stat info
+    {
+    };
+    if (::fstatat (folder, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return FileIdentity (info);
 }

@@ -21,17 +21,8 @@ juce::String workingFolder()
 
 // A relative path under a folder, whose name ends in "/" only when it is the root.
 juce::String under (const juce::String& folder, const juce::String& path) { return (folder == "/" ? folder : folder + "/") + path; }
-} // namespace
 
-juce::String KernelPath::absolute (const juce::String& path)
-{
-    if (path.startsWithChar ('/'))
-        return path;
-    const auto cwd = workingFolder();
-    return cwd.isEmpty() ? path : under (cwd, path);
-}
-
-Problem KernelPath::resolve (const juce::String& path, juce::String& resolved)
+Problem resolve (const juce::String& path, juce::String& resolved)
 {
     std::unique_ptr<char, decltype (&std::free)> real (::realpath (path.toRawUTF8(), nullptr), &std::free);
     if (real == nullptr)
@@ -44,50 +35,57 @@ Problem KernelPath::resolve (const juce::String& path, juce::String& resolved)
     return {};
 }
 
-Problem KernelPath::split (const juce::String& path, const juce::String& from, Parts& parts)
+Problem split (const juce::String& path, juce::String& folder, juce::String& name)
 {
-    const auto full = path.startsWithChar ('/') || from.isEmpty() ? path : under (from, path);
-    const int slash = full.lastIndexOfChar ('/');
-    const auto folder = slash < 0 ? juce::String (".") : slash == 0 ? juce::String ("/") : full.substring (0, slash);
-    parts.name = full.substring (slash + 1);
-    if (auto problem = resolve (folder, parts.folder))
+    const int slash = path.lastIndexOfChar ('/');
+    name = path.substring (slash + 1);
+    if (auto problem = resolve (slash < 0 ? juce::String (".") : slash == 0 ? juce::String ("/") : path.substring (0, slash), folder))
         return problem;
 
     // realpath takes a file's path as well as a folder's.
     struct stat info
     {
     };
-    if (::stat (parts.folder.toRawUTF8(), &info) != 0)
+    if (::stat (folder.toRawUTF8(), &info) != 0)
         return systemReason (errno);
     if (! S_ISDIR (info.st_mode))
         return systemReason (ENOTDIR);
     return {};
 }
 
-bool KernelPath::isFolderName (const juce::String& name) { return name.isEmpty() || name == "." || name == ".."; }
-
-juce::File KernelPath::join (const juce::String& folder, const juce::String& name)
+juce::File join (const juce::String& folder, const juce::String& name)
 {
-    jassert (folder.startsWithChar ('/') && ! isFolderName (name) && ! name.containsChar ('/'));
+    jassert (folder.startsWithChar ('/') && ! KernelPath::isFolderName (name) && ! name.containsChar ('/'));
     const auto path = under (folder, name);
     juce::File file (path);
     jassert (file.getFullPathName() == path); // the framework kept the text as it is
     return file;
 }
+} // namespace
+
+juce::String KernelPath::absolute (const juce::String& path)
+{
+    if (path.startsWithChar ('/'))
+        return path;
+    const auto cwd = workingFolder();
+    return cwd.isEmpty() ? path : under (cwd, path);
+}
+
+bool KernelPath::isFolderName (const juce::String& name) { return name.isEmpty() || name == "." || name == ".."; }
 
 Problem KernelPath::locate (const juce::String& path, juce::File& file)
 {
-    Parts parts;
-    if (auto problem = split (path, {}, parts))
+    juce::String folder, name;
+    if (auto problem = split (path, folder, name))
         return problem;
-    if (! isFolderName (parts.name))
+    if (! isFolderName (name))
     {
-        file = join (parts.folder, parts.name);
+        file = join (folder, name);
         return {};
     }
-    juce::String folder; // a folder, which the reader then refuses by its kind
-    if (auto problem = resolve (path, folder))
+    juce::String resolved; // a folder, which the reader then refuses by its kind
+    if (auto problem = resolve (path, resolved))
         return problem;
-    file = juce::File (folder);
+    file = juce::File (resolved);
     return {};
 }

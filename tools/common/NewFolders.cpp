@@ -1,57 +1,52 @@
 #include "tools/common/NewFolders.h"
 
-#include "tools/common/FileKind.h"
-#include "tools/common/KernelPath.h"
+#include "tools/common/FileIdentity.h"
 #include "tools/common/SignalGuard.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace
-{
-// The path up to each "/" after a name, and the whole path.
-juce::StringArray stepsOf (const juce::String& path)
-{
-    juce::StringArray steps;
-    for (int i = 1; i <= path.length(); ++i)
-        if ((i == path.length() || path[i] == '/') && path[i - 1] != '/')
-            steps.add (path.substring (0, i));
-    return steps;
-}
-} // namespace
 
 NewFolders::~NewFolders()
 {
     const SignalGuard::Blocked blocked;
     for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
     {
-        ::rmdir (folder->path.toRawUTF8());
+        ::unlinkat (folder->parent.descriptor(), folder->name.toRawUTF8(), AT_REMOVEDIR);
         SignalGuard::disarm (folder->slot);
     }
 }
 
-Problem NewFolders::make (const juce::String& path)
+Problem NewFolders::make (const juce::String& path, HeldFolder& folder, const HeldFolder* from)
 {
-    for (const auto& step : stepsOf (path))
+    // A folder that is there already is only entered: it may be one this process could
+    // not make (a read-only file system, a parent it cannot write).
+    return HeldFolder::open (path, folder, from, [this] (const HeldFolder& in, const juce::String& name) -> Problem {
+        const SignalGuard::Blocked blocked;
+        if (::mkdirat (in.descriptor(), name.toRawUTF8(), 0777) != 0)
+            return errno == EEXIST ? Problem() : in.pathOf (name) + ": " + systemReason (errno); // one made meanwhile is entered
+        auto parent = in.duplicate();
+        const int slot = SignalGuard::arm (parent.descriptor(), name.toRawUTF8(), SignalGuard::Undo::removeFolder);
+        made.push_back ({ std::move (parent), name, slot });
+        return {};
+    });
+}
+
+Problem NewFolders::syncParents() const
+{
+    std::vector<FileIdentity> synced;
+    for (const auto& folder : made)
     {
-        // A folder that is there already is only looked at: it may be one this process
-        // could not make (a read-only file system, a parent it cannot write).
         struct stat info
         {
         };
-        if (::stat (step.toRawUTF8(), &info) != 0)
-        {
-            if (errno != ENOENT)
-                return KernelPath::absolute (step) + ": " + systemReason (errno);
-            const SignalGuard::Blocked blocked;
-            if (::mkdir (step.toRawUTF8(), 0777) != 0)
-                return KernelPath::absolute (step) + ": " + systemReason (errno);
-            made.push_back ({ step, SignalGuard::arm (step.toRawUTF8(), SignalGuard::Kind::folder) });
-        }
-        else if (! S_ISDIR (info.st_mode))
-            return KernelPath::absolute (step) + " is " + FileKind::describe (FileKind::ofMode (info.st_mode)) + ", not a folder";
+        if (! folder.parent.stat (info) && std::find (synced.begin(), synced.end(), FileIdentity (info)) != synced.end())
+            continue;
+        synced.push_back (FileIdentity (info));
+        const Descriptor child (::openat (folder.parent.descriptor(), folder.name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (auto failure = folder.parent.sync (child.get()))
+            return folder.parent.getPath() + ": " + failure->words();
     }
     return {};
 }

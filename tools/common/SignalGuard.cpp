@@ -5,22 +5,25 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
 namespace
 {
-constexpr int handledSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
+constexpr int handledSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF };
 
 // Armed slots stand in the order they were armed: a slot is taken on top of the
 // last armed one, and the top comes down as the slots under it are disarmed.
 struct Slot
 {
-    char path[PATH_MAX];
-    SignalGuard::Kind kind;
+    int folder;
+    char name[NAME_MAX + 1];
+    char aside[NAME_MAX + 1];
+    SignalGuard::Undo undo;
     volatile sig_atomic_t armed;
 };
-Slot slots[SignalGuard::maxPaths];
+Slot slots[SignalGuard::maxSlots];
 int top = 0;
 
 // Holding the signals back works for the thread that does it alone: the tools make
@@ -37,11 +40,21 @@ sigset_t handledSet()
     return set;
 }
 
-void removeArmedAndEnd (int signal)
+bool copyName (char (&into)[NAME_MAX + 1], const char* name)
 {
-    for (int i = SignalGuard::maxPaths; --i >= 0;)
+    const auto size = name != nullptr ? std::strlen (name) : 0;
+    if (size > NAME_MAX)
+        return false;
+    std::memcpy (into, name != nullptr ? name : "", size);
+    into[size] = 0;
+    return true;
+}
+
+void undoArmedAndEnd (int signal)
+{
+    for (int i = SignalGuard::maxSlots; --i >= 0;)
         if (slots[i].armed != 0)
-            (void) (slots[i].kind == SignalGuard::Kind::file ? ::unlink (slots[i].path) : ::rmdir (slots[i].path));
+            (void) SignalGuard::perform (slots[i].folder, slots[i].name, slots[i].undo, slots[i].aside);
 
     // SA_RESETHAND has put the default action back, and the signal is held back while
     // this runs: it ends the program as soon as the handler returns.
@@ -57,7 +70,7 @@ void SignalGuard::install()
     struct sigaction action
     {
     };
-    action.sa_handler = removeArmedAndEnd;
+    action.sa_handler = undoArmedAndEnd;
     action.sa_mask = handledSet();
     action.sa_flags = (int) SA_RESETHAND;
     for (const int signal : handledSignals)
@@ -70,18 +83,32 @@ void SignalGuard::install()
     }
 }
 
-int SignalGuard::arm (const char* path, Kind kind)
+int SignalGuard::perform (int folder, const char* name, Undo undo, const char* aside)
+{
+    switch (undo)
+    {
+        case Undo::removeFile: return ::unlinkat (folder, name, 0);
+        case Undo::removeFolder: return ::unlinkat (folder, name, AT_REMOVEDIR);
+        case Undo::putBack: return ::renameat (folder, aside, folder, name);
+    }
+    return -1;
+}
+
+int SignalGuard::arm (int folder, const char* name, Undo undo, const char* aside)
 {
     jassert (onGuardedThread());
-    const auto size = std::strlen (path);
-    jassert (size < PATH_MAX && top < maxPaths);
-    if (size >= PATH_MAX || top == maxPaths)
+    jassert (top < maxSlots);
+    if (top == maxSlots)
         return -1;
 
     auto& slot = slots[top];
-    std::memcpy (slot.path, path, size + 1);
-    slot.kind = kind;
-    std::atomic_signal_fence (std::memory_order_release); // the path is whole before the handler may read it
+    const bool copied = copyName (slot.name, name) && copyName (slot.aside, aside);
+    jassert (copied);
+    if (! copied)
+        return -1;
+    slot.folder = folder;
+    slot.undo = undo;
+    std::atomic_signal_fence (std::memory_order_release); // the slot is whole before the handler may read it
     slot.armed = 1;
     return top++;
 }
@@ -94,6 +121,13 @@ void SignalGuard::disarm (int slot)
     slots[slot].armed = 0;
     while (top > 0 && slots[top - 1].armed == 0)
         --top;
+}
+
+void SignalGuard::holdForGood()
+{
+    jassert (onGuardedThread());
+    const auto set = handledSet();
+    pthread_sigmask (SIG_BLOCK, &set, nullptr);
 }
 
 SignalGuard::Blocked::Blocked()

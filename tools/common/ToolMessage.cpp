@@ -1,6 +1,7 @@
 #include "tools/common/ToolMessage.h"
 
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -38,3 +39,20 @@ int ToolMessage::fail (const char* tool, const juce::String& problem, int exitCo
 }
 
 void ToolMessage::say (std::ostream& stream, const juce::String& text) { stream << printable (text) << "\n" << std::flush; }
+
+Failure ToolMessage::show (const std::string& text)
+{
+    std::cout.flush();
+    for (size_t done = 0; done < text.size();)
+    {
+        const auto written = ::write (STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return SystemError { written < 0 ? errno : EIO };
+        done += (size_t) written;
+    }
+    return {};
+}
+
+Failure ToolMessage::report (const juce::String& text) { return show ((printable (text) + "\n").toStdString()); }

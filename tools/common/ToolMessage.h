@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tools/common/Problem.h"
 
 #include <iosfwd>
+#include <string>
 
 // What the tools print. A message is one line whatever the names in it hold: a
 // control character (a newline, an escape, a line separator) is written as an escape.
@@ -18,4 +19,11 @@ public:
 
     // One printable line on the stream.
     static void say (std::ostream& stream, const juce::String& text);
+
+    // One printable line on stdout, written there at once. Like the core utilities, a
+    // tool whose stdout does not take it (a full disk, a closed stdout) fails.
+    static Failure report (const juce::String& text);
+
+    // Text on stdout as it is (a usage of several lines), checked in the same way.
+    static Failure show (const std::string& text);
 };

@@ -1,124 +1,55 @@
 #include "tools/common/WholeFile.h"
 
-#include "tools/common/KernelPath.h"
-#include "tools/common/SignalGuard.h"
-
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-const char* pathOf (const juce::File& file) { return file.getFullPathName().toRawUTF8(); }
+// Renames within a folder onto a name that must be free; a file system that cannot
+// promise that (EINVAL) gets a plain rename.
+int renameOntoNew (int folder, const char* from, const char* to)
+{
+    if (::renameat2 (folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno == EINVAL ? ::renameat (folder, from, folder, to) : -1;
+}
+
+// The mode a new file gets where the tool makes it: 0666 less the umask.
+mode_t newFileMode()
+{
+    const auto mask = ::umask (0); // the tools make their files on one thread
+    ::umask (mask);
+    return 0666 & ~mask;
+}
 } // namespace
 
-// Writes through a buffer of its own, emptied when full, before a seek and when the
-// stream goes (a writer seeks back to complete its header, and owns its stream). A
-// write that fails is recorded, and nothing is written after it.
-class WholeFile::Stream : public juce::OutputStream
-{
-public:
-    explicit Stream (WholeFile& owner) : file (owner)
-    {
-        buffer.reserve (capacity);
-        ++file.streams;
-    }
-
-    ~Stream() override
-    {
-        empty();
-        --file.streams;
-    }
-
-    void flush() override { empty(); }
-
-    // Seeking works after a failed write too: a writer that cannot seek asserts.
-    bool setPosition (juce::int64 newPosition) override
-    {
-        empty();
-        if (::lseek (file.descriptor, (off_t) newPosition, SEEK_SET) < 0)
-            return record (errno);
-        position = newPosition;
-        return true;
-    }
-
-    juce::int64 getPosition() override { return position; }
-
-    bool write (const void* data, size_t size) override
-    {
-        if (buffer.size() + size > capacity && ! empty())
-            return false;
-        const auto* bytes = static_cast<const char*> (data);
-        position += (juce::int64) size;
-        if (size >= capacity)
-            return writeOut (bytes, size);
-        buffer.insert (buffer.end(), bytes, bytes + size);
-        return file.error == 0;
-    }
-
-private:
-    static constexpr size_t capacity = 1 << 16;
-
-    bool empty()
-    {
-        const bool written = writeOut (buffer.data(), buffer.size());
-        buffer.clear();
-        return written;
-    }
-
-    bool writeOut (const char* bytes, size_t size)
-    {
-        while (size > 0 && file.error == 0)
-        {
-            const auto written = ::write (file.descriptor, bytes, size);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return record (written < 0 ? errno : EIO);
-            bytes += written;
-            size -= (size_t) written;
-        }
-        return file.error == 0;
-    }
-
-    bool record (int reason)
-    {
-        if (file.error == 0)
-            file.error = reason;
-        return false;
-    }
-
-    WholeFile& file;
-    std::vector<char> buffer;
-    juce::int64 position = 0;
-};
-
-WholeFile::WholeFile (const juce::File& targetFile) : target (targetFile) {}
+WholeFile::WholeFile (OutputFile::Target targetFile) : target (std::move (targetFile)) {}
 
 WholeFile::~WholeFile()
 {
-    if (descriptor >= 0)
-        ::close (descriptor);
-    if (made && ! replaced)
+    if (state == State::placed)
+        (void) putBack();
+    if (state == State::open || state == State::finished)
     {
         const SignalGuard::Blocked blocked;
-        ::unlink (pathOf (temporary));
+        file.close();
+        ::unlinkat (target.folder.descriptor(), temporary.toRawUTF8(), 0);
         SignalGuard::disarm (slot);
     }
 }
 
-juce::String WholeFile::temporaryName() const
+juce::String WholeFile::hiddenName() const
 {
     // "." before the kept part of the name, "~" and eight hex digits after it.
     constexpr int added = 10, shortest = 16;
-    const auto name = target.getFileName();
-    const int budget = juce::jmax ((int) name.getNumBytesAsUTF8(), shortest) - added;
+    const int budget = juce::jmax ((int) target.name.getNumBytesAsUTF8(), shortest) - added;
 
     juce::String kept;
     int used = 0;
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    for (auto p = target.name.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         used += (int) juce::CharPointer_UTF8::getBytesRequiredFor (c);
@@ -130,101 +61,161 @@ juce::String WholeFile::temporaryName() const
     return "." + kept + "~" + hex;
 }
 
-Problem WholeFile::open()
+Failure WholeFile::open()
 {
-    jassert (descriptor < 0);
-    struct stat old
-    {
-    };
-    const bool replaces = ::stat (pathOf (target), &old) == 0;
-    const auto mode = replaces ? (mode_t) (old.st_mode & 0777) : (mode_t) 0666;
-    const auto folder = target.getParentDirectory().getFullPathName();
-
+    jassert (state == State::none);
     // A name that is taken is tried again.
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = KernelPath::join (folder, temporaryName());
+        temporary = hiddenName();
         const SignalGuard::Blocked blocked;
-        descriptor = ::open (pathOf (temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        error = descriptor < 0 ? errno : 0;
-        if (descriptor >= 0)
+        file = Descriptor (
+            ::openat (target.folder.descriptor(), temporary.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.isOpen())
         {
-            made = true;
-            slot = SignalGuard::arm (pathOf (temporary), SignalGuard::Kind::file);
+            sink.descriptor = file.get();
+            slot = SignalGuard::arm (target.folder.descriptor(), temporary.toRawUTF8(), SignalGuard::Undo::removeFile);
+            state = State::open;
             return {};
         }
-        if (error != EEXIST)
-            break;
+        if (errno != EEXIST)
+            return lastError();
     }
-    return failure();
+    return SystemError { EEXIST };
 }
 
 std::unique_ptr<juce::OutputStream> WholeFile::createStream()
 {
-    jassert (descriptor >= 0);
-    return std::make_unique<Stream> (*this);
+    jassert (state == State::open);
+    return std::make_unique<DescriptorStream> (sink);
 }
 
-void WholeFile::keepOwnerAndMode()
+Failure WholeFile::keepOwnerAndMode()
 {
     struct stat old
     {
     };
-    if (::stat (pathOf (target), &old) != 0)
-        return; // a new file: the mode the umask leaves
+    if (::fstatat (target.folder.descriptor(), target.name.toRawUTF8(), &old, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (old.st_mode))
+        return ::fchmod (file.get(), newFileMode()) == 0 ? Failure() : lastError(); // its group is the one a new file gets
 
     // A file that cannot have the old owner and group does not take their set-user
     // and set-group bits.
-    bool ownerKept = ::fchown (descriptor, old.st_uid, old.st_gid) == 0;
+    const bool ownerKept = ::fchown (file.get(), old.st_uid, old.st_gid) == 0;
     if (! ownerKept)
-        (void) ::fchown (descriptor, (uid_t) -1, old.st_gid);
-    if (::fchmod (descriptor, old.st_mode & (ownerKept ? 07777 : 0777)) != 0 && error == 0)
-        error = errno;
+        (void) ::fchown (file.get(), (uid_t) -1, old.st_gid);
+    return ::fchmod (file.get(), old.st_mode & (ownerKept ? 07777 : 0777)) == 0 ? Failure() : lastError();
 }
 
-Problem WholeFile::commit()
+Failure WholeFile::finish()
 {
-    jassert (descriptor >= 0 && ! replaced);
-    jassert (streams == 0); // a stream still open may hold bytes not yet written
-    if (streams > 0)
-        return juce::String ("it is still being written");
-    if (error == 0)
-        keepOwnerAndMode();
-    if (error == 0 && ::fsync (descriptor) != 0)
-        error = errno;
-    if (::close (descriptor) != 0 && error == 0)
-        error = errno;
-    descriptor = -1;
-    if (error != 0)
-        return failure();
-
-    {
-        const SignalGuard::Blocked blocked;
-        if (::rename (pathOf (temporary), pathOf (target)) != 0)
-        {
-            error = errno;
-            return failure();
-        }
-        replaced = true;
-        SignalGuard::disarm (slot);
-        slot = -1;
-    }
-
-    // A file system that cannot sync a folder says so with EINVAL; the rename stands.
-    const int folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return systemReason (errno);
-    const bool synced = ::fsync (folder) == 0 || errno == EINVAL;
-    const int syncError = errno;
-    ::close (folder);
-    if (! synced)
-        return systemReason (syncError);
+    jassert (state == State::open);
+    jassert (sink.streams == 0); // a stream still open may hold bytes not yet written
+    if (sink.streams > 0)
+        return SystemError { EBUSY };
+    if (auto failure = this->failure())
+        return failure;
+    if (auto failure = keepOwnerAndMode())
+        return failure;
+    if (::fsync (file.get()) != 0)
+        return lastError();
+    if (! target.folder.isReadable())
+        spare = file.duplicate();
+    sink.descriptor = -1;
+    if (const int error = file.close())
+        return SystemError { error };
+    state = State::finished;
     return {};
 }
 
-Problem WholeFile::failure() const
+Failure WholeFile::place()
 {
-    if (error == 0)
+    jassert (state == State::finished);
+    const SignalGuard::Blocked blocked;
+    struct stat old
+    {
+    };
+    const bool replacing = ::fstatat (target.folder.descriptor(), target.name.toRawUTF8(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (replacing && ! S_ISREG (old.st_mode))
+        return SystemError { S_ISDIR (old.st_mode) ? EISDIR : EEXIST }; // something else came there meanwhile
+    auto failure = placeOver (replacing);
+    if (failure && failure->number == (replacing ? ENOENT : EEXIST))
+        failure = placeOver (! replacing); // it went, or came, meanwhile
+    return failure;
+}
+
+Failure WholeFile::placeOver (bool replacing)
+{
+    const int folder = target.folder.descriptor();
+    const auto* name = target.name.toRawUTF8();
+    if (! replacing)
+    {
+        if (renameOntoNew (folder, temporary.toRawUTF8(), name) != 0)
+            return lastError();
+        rearm (SignalGuard::Undo::removeFile, {});
         return {};
-    return systemReason (error);
+    }
+
+    if (::renameat2 (folder, temporary.toRawUTF8(), folder, name, RENAME_EXCHANGE) == 0)
+    {
+        rearm (SignalGuard::Undo::putBack, temporary);
+        return {};
+    }
+    if (errno != EINVAL)
+        return lastError();
+
+    // A file system that cannot exchange two names: the old file steps aside first.
+    const auto away = hiddenName();
+    if (renameOntoNew (folder, name, away.toRawUTF8()) != 0)
+        return lastError();
+    if (::renameat (folder, temporary.toRawUTF8(), folder, name) != 0)
+    {
+        const auto failure = lastError();
+        ::renameat (folder, away.toRawUTF8(), folder, name);
+        return failure;
+    }
+    rearm (SignalGuard::Undo::putBack, away);
+    return {};
+}
+
+void WholeFile::rearm (SignalGuard::Undo undo, const juce::String& oldFile)
+{
+    aside = oldFile;
+    oldFileAside = undo == SignalGuard::Undo::putBack;
+    const int next = SignalGuard::arm (target.folder.descriptor(), target.name.toRawUTF8(), undo, aside.toRawUTF8());
+    SignalGuard::disarm (slot);
+    slot = next;
+    state = State::placed;
+}
+
+Failure WholeFile::putBack()
+{
+    jassert (state == State::placed);
+    const SignalGuard::Blocked blocked;
+    const auto undo = oldFileAside ? SignalGuard::Undo::putBack : SignalGuard::Undo::removeFile;
+    const auto failure =
+        SignalGuard::perform (target.folder.descriptor(), target.name.toRawUTF8(), undo, aside.toRawUTF8()) == 0 ? Failure() : lastError();
+    SignalGuard::disarm (slot);
+    slot = -1;
+    state = State::none;
+    return failure;
+}
+
+Failure WholeFile::settle()
+{
+    jassert (state == State::placed);
+    const SignalGuard::Blocked blocked;
+    const auto failure = ! oldFileAside || ::unlinkat (target.folder.descriptor(), aside.toRawUTF8(), 0) == 0 ? Failure() : lastError();
+    SignalGuard::disarm (slot);
+    slot = -1;
+    state = State::settled;
+    return failure;
+}
+
+Failure WholeFile::syncFolder() const { return target.folder.sync (spare.get()); }
+
+Failure WholeFile::failure() const
+{
+    if (sink.error == 0)
+        return {};
+    return SystemError { sink.error };
 }
