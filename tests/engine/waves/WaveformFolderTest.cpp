@@ -61,3 +61,23 @@ TEST (WaveformFolder, DefaultDirectoryFollowsTheEnvironment)
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     EXPECT_EQ (WaveformFolder::getDefaultDirectory(), home.getChildFile (".local/share/Fenwa/Tavrel/Waveform Files"));
 }
+
+TEST (WaveformFolder, LeavesOutNamesThatAreNotUtf8)
+{
+    // Latin-1 names, a byte no UTF-8 has, and a folder with a Latin-1 name, beside a
+    // name in UTF-8: the framework's text for the others names no file.
+    WaveformFixture fixture;
+    const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9");
+    fixture.addWave ("A", cafe + ".wav", flat);
+    const auto dir = fixture.getDirectory().getFullPathName().toStdString();
+    const std::string bad[] = { "/A/caf\xe9.wav", "/A/\xe9" "abcdef.wav", "/A/w\xffx.wav", "/L\xe4tin/Sine.wav" };
+    for (const auto& name : bad)
+    {
+        const auto folder = name.substr (0, name.rfind ('/'));
+        ::mkdir ((dir + folder).c_str(), 0755);
+        ASSERT_TRUE (fixture.getDirectory().getChildFile ("A").getChildFile (cafe + ".wav").copyFileTo (juce::File (dir + "/copy.wav")));
+        ASSERT_EQ (::rename ((dir + "/copy.wav").c_str(), (dir + name).c_str()), 0) << name;
+    }
+
+    EXPECT_EQ (namesOf (WaveformFolder::scan (fixture.getDirectory())), juce::StringArray { "A/" + cafe });
+}
