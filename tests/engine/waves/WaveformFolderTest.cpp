@@ -70,7 +70,7 @@ TEST (WaveformFolder, LeavesOutNamesThatAreNotUtf8)
     const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9");
     fixture.addWave ("A", cafe + ".wav", flat);
     const auto dir = fixture.getDirectory().getFullPathName().toStdString();
-    const std::string bad[] = { "/A/caf\xe9.wav", "/A/\xe9" "abcdef.wav", "/A/w\xffx.wav", "/L\xe4tin/Sine.wav" };
+    const std::string bad[] = { "/A/caf\351.wav", "/A/\351abcdef.wav", "/A/w\377x.wav", "/L\344tin/Sine.wav" };
     for (const auto& name : bad)
     {
         const auto folder = name.substr (0, name.rfind ('/'));
