@@ -154,6 +154,17 @@ juce::MPEZoneLayout zoneLayout()
     layout.setLowerZone (14, 48, 2);
     return layout;
 }
+
+// The notes still sounding once a store with that layout has taken the messages.
+std::map<juce::uint16, juce::MPENote> soundingAfter (const Messages& messages)
+{
+    Heard heard;
+    MPENoteStore store (heard);
+    store.setZoneLayout (zoneLayout());
+    for (const auto& message : messages)
+        store.processNextMidiEvent (message);
+    return heard.notes;
+}
 } // namespace
 
 // The scenarios keep to where the framework's instrument is sound. The store departs
@@ -286,16 +297,9 @@ TEST (MPENoteStore, ChannelModeMessagesAndTheTwoPedalsEndWhatTheySay)
 
     for (const auto& c : cases)
     {
-        Recorder recorder;
-        MPENoteStore store (recorder);
-        store.setZoneLayout (zoneLayout());
-        for (const auto& message : c.messages)
-            store.processNextMidiEvent (message);
-
         juce::StringArray held;
-        for (int i = 0; i < store.getNumPlayingNotes(); ++i)
-            held.add (juce::String (store.getNote (i).midiChannel) + ":" + juce::String (store.getNote (i).initialNote));
-        held.sort (false);
+        for (const auto& [id, note] : soundingAfter (c.messages))
+            held.add (juce::String (note.midiChannel) + ":" + juce::String (note.initialNote));
         EXPECT_EQ (held.joinIntoString (" ").toStdString(), c.held) << c.name;
     }
 }
@@ -392,14 +396,8 @@ TEST (MPENoteStore, ChannelStateBetweenNotesIsWhatMidiSays)
 
     for (const auto& c : cases)
     {
-        Heard heard;
-        MPENoteStore store (heard);
-        store.setZoneLayout (zoneLayout());
-        for (const auto& message : c.messages)
-            store.processNextMidiEvent (message);
-
         juce::StringArray sounding;
-        for (const auto& [id, note] : heard.notes)
+        for (const auto& [id, note] : soundingAfter (c.messages))
             sounding.add (juce::String (note.midiChannel) + ":" + juce::String (note.initialNote) + " "
                           + (note.totalPitchbendInSemitones < 0 ? "" : "+") + juce::String (note.totalPitchbendInSemitones, 2) + " p"
                           + juce::String (note.pressure.as7BitInt()));
