@@ -1,17 +1,8 @@
 #include "tools/common/LinkRule.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "tools/common/ToolMessage.h"
 
-namespace
-{
-juce::String userName (uid_t user)
-{
-    const auto* entry = ::getpwuid (user);
-    const auto id = "uid " + juce::String ((juce::int64) user);
-    return entry != nullptr ? juce::String::fromUTF8 (entry->pw_name) + " (" + id + ")" : id;
-}
-} // namespace
+#include <unistd.h>
 
 bool LinkRule::isShared (mode_t folderMode) { return (folderMode & S_ISVTX) != 0 && (folderMode & S_IWOTH) != 0; }
 
@@ -20,6 +11,6 @@ Problem LinkRule::check (const struct stat& folder, const struct stat& link, con
     const auto user = ::geteuid();
     if (! isShared (folder.st_mode) || link.st_uid == user || link.st_uid == folder.st_uid)
         return {};
-    return "the symbolic link " + linkName + " belongs to " + userName (link.st_uid) + " in the shared folder " + folderName
+    return "the symbolic link " + linkName + " belongs to " + ToolMessage::userName (link.st_uid) + " in the shared folder " + folderName
            + ", where only the links of the user running the tool and of the folder's owner are followed";
 }

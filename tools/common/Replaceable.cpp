@@ -1,8 +1,9 @@
 #include "tools/common/Replaceable.h"
 
+#include "tools/common/ToolMessage.h"
+
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <pwd.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -28,12 +29,6 @@ bool overridesStickyFolders()
     if (::syscall (SYS_capget, &header, data) != 0)
         return ::geteuid() == 0;
     return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
-}
-
-juce::String ownerOf (uid_t user)
-{
-    const auto* entry = ::getpwuid (user);
-    return entry != nullptr ? juce::String::fromUTF8 (entry->pw_name) : "uid " + juce::String ((juce::int64) user);
 }
 } // namespace
 
@@ -67,7 +62,7 @@ Problem Replaceable::check (const juce::String& shown, const HeldFolder& folder,
 
     const auto user = ::geteuid();
     if ((here.stx_mode & S_ISVTX) != 0 && there.stx_uid != user && here.stx_uid != user && ! overridesStickyFolders())
-        return shown + ": belongs to " + ownerOf (there.stx_uid) + " in the sticky folder " + folder.getPath()
+        return shown + ": belongs to " + ToolMessage::userName (there.stx_uid) + " in the sticky folder " + folder.getPath()
                + ", where only its owner and the folder's may replace it";
     return {};
 }

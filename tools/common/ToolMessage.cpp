@@ -1,6 +1,7 @@
 #include "tools/common/ToolMessage.h"
 
 #include <iostream>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace
@@ -56,3 +57,10 @@ Failure ToolMessage::show (const std::string& text)
 }
 
 Failure ToolMessage::report (const juce::String& text) { return show ((printable (text) + "\n").toStdString()); }
+
+juce::String ToolMessage::userName (uid_t user)
+{
+    const auto* entry = ::getpwuid (user);
+    const auto id = "uid " + juce::String ((juce::int64) user);
+    return entry != nullptr ? juce::String::fromUTF8 (entry->pw_name) + " (" + id + ")" : id;
+}

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <sys/types.h>
 
 // What the tools print. A message is one line whatever the names in it hold: a
 // control character (a newline, an escape, a line separator) is written as an escape.
@@ -26,4 +27,8 @@ public:
 
     // Text on stdout as it is (a usage of several lines), checked in the same way.
     static Failure show (const std::string& text);
+
+    // A user as messages name them: "nobody (uid 65534)", or "uid 1234" for a number
+    // without a name.
+    static juce::String userName (uid_t user);
 };
