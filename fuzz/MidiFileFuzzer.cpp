@@ -25,7 +25,8 @@ constexpr size_t numStatusBytes = 0x70; // 0x80 to 0xef
 struct Harness
 {
     juce::TemporaryFile file { ".mid" };
-    MidiFileReader::Song song; // its storage, and the others', serve every input
+    MidiFileReader reader;
+    MidiFileReader::Song song; // its storage, the reader's and the others' serve every input
     std::vector<juce::MidiMessage> oneOfEachStatus;
     juce::MidiBuffer buffer;
 };
@@ -74,7 +75,7 @@ void test (Harness& h, const uint8_t* data, int size)
         FuzzSupport::fail ("could not write the input file");
 
     auto& song = h.song;
-    if (const auto problem = MidiFileReader::read ("--midi", file, song))
+    if (const auto problem = h.reader.read ("--midi", file, song))
     {
         if (problem->containsAnyOf ("\r\n") || ! problem->startsWith ("--midi " + file.getFullPathName() + ": "))
             FuzzSupport::fail ("a refusal that is not one line naming the file");

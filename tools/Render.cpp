@@ -363,7 +363,7 @@ int main (int argc, char** argv)
     MidiFileReader::Song song;
     if (o.midi)
     {
-        if (auto problem = MidiFileReader::read ("--midi", files.midi, song))
+        if (auto problem = MidiFileReader().read ("--midi", files.midi, song))
             return fail (*problem);
         if (! std::isfinite (song.seconds) || song.seconds > maxSeconds)
             return fail ("--midi " + files.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds) + " s");

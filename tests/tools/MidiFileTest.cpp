@@ -97,7 +97,7 @@ struct Files
     MidiFileReader::Song read (const juce::MemoryBlock& bytes) const
     {
         MidiFileReader::Song song;
-        const auto problem = MidiFileReader::read ("--midi", write (bytes), song);
+        const auto problem = MidiFileReader().read ("--midi", write (bytes), song);
         EXPECT_FALSE (problem.has_value()) << *problem;
         return song;
     }

@@ -99,15 +99,6 @@ struct Sequence
     }
 };
 
-// One on each thread, kept from one file to the next: allocated afresh, storage for the
-// events of a large file costs more than reading them when files come one after another.
-Sequence& sequenceStorage()
-{
-    thread_local Sequence sequence;
-    sequence.clear();
-    return sequence;
-}
-
 struct Reading
 {
     int events = 0;            // of any kind, in every track so far
@@ -303,7 +294,7 @@ std::optional<Bytes> riffData (Bytes file)
     return {};
 }
 
-Reason parseInto (Bytes file, MidiFileReader::Song& song)
+Reason parseInto (Bytes file, Sequence& sequence, MidiFileReader::Song& song)
 {
     if (file.left() >= 12 && file.startsWith ("RIFF") && std::memcmp (file.p + 8, "RMID", 4) == 0)
     {
@@ -333,7 +324,7 @@ Reason parseInto (Bytes file, MidiFileReader::Song& song)
     // Formats 0 and 1 play their tracks together, timed by the tempo events of every
     // track; format 2 holds independent patterns, each timed by its own tempo events
     // from 120 beats per minute, one after another.
-    auto& sequence = sequenceStorage();
+    sequence.clear();
     const auto appendSequence = [&] {
         appendInSeconds (sequence, division, *firstSecondsPerTick, song);
         sequence.clear();
@@ -367,16 +358,24 @@ Reason parseInto (Bytes file, MidiFileReader::Song& song)
 }
 
 // The song's storage is kept for the next file.
-Reason parse (Bytes file, MidiFileReader::Song& song)
+Reason parse (Bytes file, Sequence& sequence, MidiFileReader::Song& song)
 {
     song.events.clear();
     song.seconds = 0.0;
-    auto reason = parseInto (file, song);
+    auto reason = parseInto (file, sequence, song);
     if (reason)
         song.events.clear();
     return reason;
 }
 } // namespace
+
+struct MidiFileReader::Storage
+{
+    Sequence sequence;
+};
+
+MidiFileReader::MidiFileReader() : storage (std::make_unique<Storage>()) {}
+MidiFileReader::~MidiFileReader() = default;
 
 Problem MidiFileReader::read (const juce::String& option, const juce::File& file, Song& song)
 {
@@ -386,7 +385,7 @@ Problem MidiFileReader::read (const juce::String& option, const juce::File& file
 
     static const juce::uint8 nothing = 0;
     const auto* bytes = data.isEmpty() ? &nothing : static_cast<const juce::uint8*> (data.getData());
-    if (auto reason = parse ({ bytes, bytes + data.getSize() }, song))
+    if (auto reason = parse ({ bytes, bytes + data.getSize() }, storage->sequence, song))
         return InputFile::name (option, file) + ": " + *reason;
     return {};
 }

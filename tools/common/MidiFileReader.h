@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
 #include <vector>
 
 // The one reader of MIDI files for the renderer: a Standard MIDI File, or a RIFF "RMID"
@@ -13,6 +14,10 @@
 // the file's bytes and a bound on their number, and keeps the channel messages alone:
 // system exclusive and escape events are skipped (the synthesiser takes no system
 // messages) and meta events only set the tempo and the song's length.
+//
+// A reader keeps its working storage (the events in ticks, the tempo map) from one file
+// to the next: allocated afresh, storage for the events of a large file costs more than
+// reading them when files come one after another. One thread reads with it at a time.
 class MidiFileReader
 {
 public:
@@ -30,6 +35,9 @@ public:
         double seconds = 0.0; // when the file's last event of any kind falls
     };
 
+    MidiFileReader();
+    ~MidiFileReader();
+
     // Ticks are seconds through the file's tempo events (120 beats per minute before
     // the first) for a division in ticks per beat; an SMPTE division counts frames (a
     // frame rate of 29 is 30 drop-frame, 29.97 frames a second) and takes no tempo.
@@ -38,5 +46,11 @@ public:
     // after another, each on its own tempo map from 120 beats per minute. A file it
     // cannot read gives a problem naming the option, the file and what is wrong, and an
     // empty song. The song's storage serves the next file read into it.
-    static Problem read (const juce::String& option, const juce::File& file, Song& song);
+    Problem read (const juce::String& option, const juce::File& file, Song& song);
+
+private:
+    struct Storage;
+    std::unique_ptr<Storage> storage;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiFileReader)
 };
