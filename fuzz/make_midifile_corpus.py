@@ -70,6 +70,9 @@ files = {
     "same-tick-orders.mid": smf(track((0, on(57)), (0, off(57)), (480, on(60)), (480, b"\xb0\x40\x7f"), (0, off(60)),
                                       (0, on(60)), (480, off(60)), (0, b"\xb0\x40\x00")),
                                 track((0, on(62)), (960, off(62)))),
+    # A key struck again before its note-off, written as a note-on and a note-off at one
+    # tick: the note-off ends the earlier note and the new one sounds to its own, at 1 s.
+    "restruck-key.mid": smf(track((0, on(57)), (480, on(57)), (0, off(57)), (480, off(57))), division=480),
     # The channel-mode messages on a member and on the master, and both pedals.
     "channel-mode.mid": smf(track((0, b"\xb0\x40\x7f"), (0, on(57)), (240, b"\xb1\x7b\x00"), (0, on(60)),
                                   (240, b"\xb1\x78\x00"), (0, b"\xb0\x42\x7f"), (0, on(62)), (240, b"\xb0\x79\x00"),

@@ -3,7 +3,9 @@
 #include "tools/common/InputFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -68,12 +70,15 @@ std::optional<double> secondsPerTick (short division)
 struct Event
 {
     double tick;
-    juce::uint8 bytes[3]; // status and data
-    bool leading = false; // goes before the note-ons of every track at its tick
+    juce::uint8 bytes[3];         // status and data
+    bool leading = false;         // goes before the note-ons of every track at its tick
+    bool endsEarlierNote = false; // a note-off that goes before the note-on of its key at its tick
 
     bool isNoteOn() const noexcept { return (bytes[0] & 0xf0) == 0x90 && bytes[2] > 0; }
     bool isNoteOff() const noexcept { return (bytes[0] & 0xf0) == 0x80 || ((bytes[0] & 0xf0) == 0x90 && bytes[2] == 0); }
-    bool hasOneDataByte() const noexcept { return (bytes[0] & 0xe0) == 0xc0; } // program change, channel pressure
+    bool isNote() const noexcept { return (bytes[0] & 0xe0) == 0x80; }
+    size_t key() const noexcept { return (size_t) (bytes[0] & 0x0f) * 128 + bytes[1]; } // channel and note
+    bool hasOneDataByte() const noexcept { return (bytes[0] & 0xe0) == 0xc0; }          // program change, channel pressure
 };
 
 struct Tempo
@@ -98,6 +103,105 @@ struct Sequence
         lastTick = 0.0;
     }
 };
+
+// What finds the keys a track strikes again before their note-off, kept between tracks
+// with every key up and unlinked.
+struct KeyScratch
+{
+    static constexpr size_t numKeys = 16 * 128;
+    static constexpr juce::uint32 none = ~0u; // past any event's index
+    static constexpr double up = -1.0;        // before any tick
+
+    std::vector<juce::uint32> nextOfKey;       // per event of the track: the next of its key, or none
+    std::array<juce::uint32, numKeys> nextOne; // per key, while nextOfKey is filled from the end
+    std::array<double, numKeys> downSince;     // per key: the tick its note began, or up
+    std::vector<Event> reordered;
+
+    KeyScratch()
+    {
+        nextOne.fill (none);
+        downSince.fill (up);
+    }
+};
+
+// The reader's storage, kept from one file to the next.
+struct Workspace
+{
+    Sequence sequence;
+    KeyScratch keys;
+};
+
+// Links each note event of a track to the next of its key.
+void linkKeys (const Event* events, size_t count, KeyScratch& keys)
+{
+    keys.nextOfKey.resize (count);
+    for (size_t i = count; i-- > 0;)
+        if (events[i].isNote())
+            keys.nextOfKey[i] = std::exchange (keys.nextOne[events[i].key()], (juce::uint32) i);
+    for (size_t i = 0; i < count; ++i)
+        if (events[i].isNote())
+            keys.nextOne[events[i].key()] = KeyScratch::none;
+}
+
+// Marks the note-offs meant for an earlier note (see endEarlierNotesFirst), following
+// each key down and up through the track; whether it marked any.
+bool markEndsOfEarlierNotes (Event* events, size_t count, KeyScratch& keys)
+{
+    const auto& next = keys.nextOfKey;
+    const auto isNoteOff = [events] (juce::uint32 i) { return i != KeyScratch::none && events[i].isNoteOff(); };
+    bool marked = false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto& event = events[i];
+        if (! event.isNote())
+            continue;
+        auto& downSince = keys.downSince[event.key()];
+        const auto off = next[i];
+        if (event.isNoteOff())
+        {
+            if (! event.endsEarlierNote)
+                downSince = KeyScratch::up;
+        }
+        else if (downSince != KeyScratch::up && downSince < event.tick && isNoteOff (off) && events[off].tick == event.tick
+                 && isNoteOff (next[off]))
+        {
+            events[off].endsEarlierNote = marked = true;
+            downSince = event.tick;
+        }
+        else if (downSince == KeyScratch::up)
+            downSince = event.tick;
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (events[i].isNote())
+            keys.downSince[events[i].key()] = KeyScratch::up;
+    return marked;
+}
+
+// An exporter may write a key struck again before its note-off as a note-on and then a
+// note-off at one tick, while the track holds that key down from an earlier tick: the
+// note-off is meant for the earlier note. Where the key's next event after them is a
+// note-off too, the new note's own, the pair is turned round (the note-off goes just
+// before the note-on), so the earlier note ends there and the new one sounds to its own
+// note-off. A key that was up, or that no note-off follows, keeps its note of no length.
+void endEarlierNotesFirst (Event* events, size_t count, KeyScratch& keys)
+{
+    linkKeys (events, count, keys);
+    if (! markEndsOfEarlierNotes (events, count, keys))
+        return;
+
+    const auto& next = keys.nextOfKey;
+    auto& reordered = keys.reordered;
+    reordered.clear();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (events[i].endsEarlierNote)
+            continue;
+        if (events[i].isNoteOn() && next[i] != KeyScratch::none && events[next[i]].endsEarlierNote)
+            reordered.push_back (events[next[i]]);
+        reordered.push_back (events[i]);
+    }
+    std::copy (reordered.begin(), reordered.end(), events);
+}
 
 struct Reading
 {
@@ -125,8 +229,9 @@ void markLeadingNoteOffs (std::vector<Event>::iterator begin, std::vector<Event>
 
 // One track's events. Running status carries over meta and system exclusive events,
 // as the framework's reader lets it; nothing after an end-of-track event counts.
-Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Sequence& sequence)
+Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Workspace& workspace)
 {
+    auto& sequence = workspace.sequence;
     const auto firstEvent = sequence.events.size();
     sequence.trackStart.push_back (firstEvent);
     double tick = 0.0;
@@ -183,6 +288,7 @@ Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Seque
         track.p += size;
     }
     sequence.lastTick = std::max (sequence.lastTick, tick);
+    endEarlierNotesFirst (sequence.events.data() + firstEvent, sequence.events.size() - firstEvent, workspace.keys);
     if (reading.mergesTracks)
         markLeadingNoteOffs (sequence.events.begin() + (std::ptrdiff_t) firstEvent, sequence.events.end());
     return {};
@@ -294,7 +400,7 @@ std::optional<Bytes> riffData (Bytes file)
     return {};
 }
 
-Reason parseInto (Bytes file, Sequence& sequence, MidiFileReader::Song& song)
+Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
 {
     if (file.left() >= 12 && file.startsWith ("RIFF") && std::memcmp (file.p + 8, "RMID", 4) == 0)
     {
@@ -324,6 +430,7 @@ Reason parseInto (Bytes file, Sequence& sequence, MidiFileReader::Song& song)
     // Formats 0 and 1 play their tracks together, timed by the tempo events of every
     // track; format 2 holds independent patterns, each timed by its own tempo events
     // from 120 beats per minute, one after another.
+    auto& sequence = workspace.sequence;
     sequence.clear();
     const auto appendSequence = [&] {
         appendInSeconds (sequence, division, *firstSecondsPerTick, song);
@@ -346,7 +453,7 @@ Reason parseInto (Bytes file, Sequence& sequence, MidiFileReader::Song& song)
         if (isTrack)
         {
             ++found;
-            if (auto reason = readTrack ({ file.p + 8, file.p + 8 + size }, name, reading, sequence))
+            if (auto reason = readTrack ({ file.p + 8, file.p + 8 + size }, name, reading, workspace))
                 return reason;
             if (format == 2)
                 appendSequence();
@@ -358,20 +465,19 @@ Reason parseInto (Bytes file, Sequence& sequence, MidiFileReader::Song& song)
 }
 
 // The song's storage is kept for the next file.
-Reason parse (Bytes file, Sequence& sequence, MidiFileReader::Song& song)
+Reason parse (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
 {
     song.events.clear();
     song.seconds = 0.0;
-    auto reason = parseInto (file, sequence, song);
+    auto reason = parseInto (file, workspace, song);
     if (reason)
         song.events.clear();
     return reason;
 }
 } // namespace
 
-struct MidiFileReader::Storage
+struct MidiFileReader::Storage : Workspace
 {
-    Sequence sequence;
 };
 
 MidiFileReader::MidiFileReader() : storage (std::make_unique<Storage>()) {}
@@ -385,7 +491,7 @@ Problem MidiFileReader::read (const juce::String& option, const juce::File& file
 
     static const juce::uint8 nothing = 0;
     const auto* bytes = data.isEmpty() ? &nothing : static_cast<const juce::uint8*> (data.getData());
-    if (auto reason = parse ({ bytes, bytes + data.getSize() }, storage->sequence, song))
+    if (auto reason = parse ({ bytes, bytes + data.getSize() }, *storage, song))
         return InputFile::name (option, file) + ": " + *reason;
     return {};
 }

@@ -28,9 +28,12 @@ public:
     {
         // Channel messages of whole bytes, time stamps in seconds, in time order. At one
         // tick each track keeps its own order, so a note of no length starts and ends
-        // and a pedal pressed before a key goes up holds it; and a track's note-offs
-        // before its first note-on there come before any track's note-ons, so a key
-        // that one track ends where another strikes it still sounds.
+        // and a pedal pressed before a key goes up holds it; but a note-on and then a
+        // note-off of a key the track holds from an earlier tick, whose next event there
+        // is a note-off too, swap, so a key struck again before its note-off sounds to
+        // its own. A track's events up to its note-offs before its first note-on at a
+        // tick come before any track's note-ons, so a key that one track ends where
+        // another strikes it still sounds; then the rest, track by track.
         std::vector<juce::MidiMessage> events;
         double seconds = 0.0; // when the file's last event of any kind falls
     };
