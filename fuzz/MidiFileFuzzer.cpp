@@ -1,7 +1,8 @@
 // Any file content, read as the renderer reads a MIDI file, is refused on one line or
 // gives a song it can play: whole channel messages in time order within the song's
 // length, which pass through a MidiBuffer (as each block hands them to the processor)
-// unchanged. A run costs in proportion to its input.
+// unchanged, and a song that lasts names its last event on one line. A run costs in
+// proportion to its input.
 #include "fuzz/FuzzSupport.h"
 #include "tools/common/MidiFileReader.h"
 
@@ -83,6 +84,8 @@ void test (Harness& h, const uint8_t* data, int size)
     }
     if (! std::isfinite (song.seconds) || song.seconds < 0.0)
         FuzzSupport::fail ("a song length that is not a finite time");
+    if ((song.seconds > 0.0 && song.lastEvent.isEmpty()) || song.lastEvent.containsAnyOf ("\r\n"))
+        FuzzSupport::fail ("a song that lasts without naming its last event on one line");
 
     double last = 0.0;
     std::bitset<numStatusBytes> seen;

@@ -83,7 +83,6 @@ files = {
                              (480, b"\x39\x00"),                       # 0.5 s: note-off by running status
                              (960, b"\x3c\x64"),                       # 1 s: C4 by running status
                              (480, b"\xf7\x02\xf8\xfa"), (480, off(60)))),  # 1.5 s: off
-    "no-tracks.mid": header(0),
     "other-chunks-and-trailing-bytes.mid": header(1) + chunk(b"XFIH", b"\x00" * 7) + track((0, on(57)), (960, off(57)))
                                            + b"\x00\x00junk",
     "long-header.mid": header(1, size=8, extra=b"\x00\x00") + track((0, on(57)), (960, off(57))),
@@ -99,6 +98,9 @@ files = {
     "refused-smpte-23fps.mid": smf(track((0, on(57))), division=0xE928),
     "refused-no-ticks-per-beat.mid": smf(track((0, on(57))), division=0),
     "refused-missing-track.mid": header(2) + track((0, on(57))),
+    "refused-no-tracks.mid": header(0),
+    # A note of 0.5 s, and another track's End of Track at 3601 s: too long without --seconds.
+    "refused-over-an-hour.mid": smf(track((0, on(57)), (960, off(57))), track((3601 * 1920, b"\xff\x2f\x00"), end=False)),
     "refused-track-past-end.mid": header(1) + chunk(b"MTrk", vlq(0) + on(57), declared=1000),
     "refused-long-delta.mid": header(1) + chunk(b"MTrk", vlq(0) + on(57) + b"\x81\x80\x80\x80\x00" + off(57)),
     "refused-delta-at-end.mid": smf(track((0, on(57)), (960, b""), end=False)),

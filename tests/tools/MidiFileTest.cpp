@@ -451,6 +451,50 @@ TEST (MidiFile, ChannelModeMessagesAndBothPedalsEndWhatTheySayInARender)
     }
 }
 
+TEST (MidiFile, NamesTheEventThatEndsTheSongAndRefusesAFileOfNoTrack)
+{
+    const auto hex = [] (const char* text) {
+        juce::MemoryBlock bytes;
+        bytes.loadFromHexString (text);
+        return bytes;
+    };
+    // A header of format 0 for one track at 96 ticks a beat, and the track of the bytes given.
+    const auto oneTrack = [&hex] (const char* body) {
+        juce::MemoryOutputStream out;
+        out << hex ("4d546864 00000006 0000 0001 0060 4d54726b");
+        out.writeIntBigEndian ((int) hex (body).getSize());
+        out << hex (body);
+        return out.getMemoryBlock();
+    };
+    const Track notes { { 0, on (2, 60) }, { 384, off (2, 60) } }, shortNotes { { 0, on (2, 62) }, { 96, off (2, 62) } };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* said; // the song's last event, or the refusal
+    };
+    const Case cases[] = {
+        { "tracks that end at one tick: the later track's end", standardMidiFile ({ notes, { { 384, text() } } }),
+          "a meta event (End of Track) at tick 384 of track 2" },
+        { "format 2: the last track's end, however short", standardMidiFile ({ notes, shortNotes }, 96, 2),
+          "a meta event (End of Track) at tick 96 of track 2" },
+        { "a track without an End of Track: its last event, by running status", oneTrack ("00 91 39 64 60 39 00"),
+          "a channel message (Note off A2 Velocity 0 Channel 2) at tick 96 of track 1" },
+        { "a header that names no track", hex ("4d546864 00000006 0001 0000 0060"), "its header names no track" },
+    };
+
+    Files files;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MidiFileReader::Song song;
+        const auto file = files.write (c.bytes);
+        const auto problem = files.reader.read ("--midi", file, song);
+        EXPECT_EQ (problem ? problem->fromFirstOccurrenceOf (file.getFullPathName() + ": ", false, false) : song.lastEvent, c.said);
+    }
+}
+
 TEST (MidiFile, TimesSmpteFramesAtTheirFrameRate)
 {
     // A note at frame 870 and its note-off, the song's last event, at frame 880, 40 ticks

@@ -87,6 +87,15 @@ struct Tempo
     juce::uint32 order; // in the file
 };
 
+// An event of any kind where it lies in the file, so that it can be named.
+struct PlacedEvent
+{
+    const juce::uint8* at = nullptr; // its first byte after the delta time; nullptr for none
+    juce::uint8 runningStatus = 0;   // for a channel message without its status byte
+    juce::uint32 track = 0;          // from 1
+    double tick = 0.0;
+};
+
 // What plays on one clock, in ticks: the whole file, or one track of a format 2 file.
 struct Sequence
 {
@@ -94,6 +103,7 @@ struct Sequence
     std::vector<size_t> trackStart; // where each track's events begin
     std::vector<Tempo> tempos;
     double lastTick = 0.0; // of any event
+    PlacedEvent last;      // an event at lastTick, the last in the file of those
 
     void clear()
     {
@@ -101,6 +111,7 @@ struct Sequence
         trackStart.clear();
         tempos.clear();
         lastTick = 0.0;
+        last = {};
     }
 };
 
@@ -229,13 +240,14 @@ void markLeadingNoteOffs (std::vector<Event>::iterator begin, std::vector<Event>
 
 // One track's events. Running status carries over meta and system exclusive events,
 // as the framework's reader lets it; nothing after an end-of-track event counts.
-Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Workspace& workspace)
+Reason readTrack (Bytes track, juce::uint32 number, const juce::String& name, Reading& reading, Workspace& workspace)
 {
     auto& sequence = workspace.sequence;
     const auto firstEvent = sequence.events.size();
     sequence.trackStart.push_back (firstEvent);
     double tick = 0.0;
     juce::uint8 status = 0;
+    const juce::uint8* lastEvent = nullptr;
     const auto cutShort = name + " ends inside an event";
     while (track.p < track.end)
     {
@@ -248,6 +260,7 @@ Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Works
             return "it holds more than " + juce::String (MidiFileReader::maxEvents) + " events";
         tick += *delta;
 
+        lastEvent = track.p;
         const auto first = *track.p;
         if (first == 0xff || first == 0xf0 || first == 0xf7)
         {
@@ -287,6 +300,8 @@ Reason readTrack (Bytes track, const juce::String& name, Reading& reading, Works
         sequence.events.push_back ({ tick, { status, data[0], data[1] } });
         track.p += size;
     }
+    if (lastEvent != nullptr && tick >= sequence.lastTick)
+        sequence.last = { lastEvent, status, number, tick };
     sequence.lastTick = std::max (sequence.lastTick, tick);
     endEarlierNotesFirst (sequence.events.data() + firstEvent, sequence.events.size() - firstEvent, workspace.keys);
     if (reading.mergesTracks)
@@ -400,6 +415,50 @@ std::optional<Bytes> riffData (Bytes file)
     return {};
 }
 
+juce::String metaEventName (int type)
+{
+    static const std::pair<int, const char*> names[] = {
+        { 0x00, "Sequence Number" },
+        { 0x01, "Text" },
+        { 0x02, "Copyright Notice" },
+        { 0x03, "Sequence/Track Name" },
+        { 0x04, "Instrument Name" },
+        { 0x05, "Lyric" },
+        { 0x06, "Marker" },
+        { 0x07, "Cue Point" },
+        { 0x20, "MIDI Channel Prefix" },
+        { 0x2f, "End of Track" },
+        { 0x51, "Set Tempo" },
+        { 0x54, "SMPTE Offset" },
+        { 0x58, "Time Signature" },
+        { 0x59, "Key Signature" },
+        { 0x7f, "Sequencer-Specific" },
+    };
+    for (const auto& [number, name] : names)
+        if (number == type)
+            return name;
+    return "type " + hexByte (type);
+}
+
+// What a whole event is, where it is: "a meta event (End of Track) at tick 960 of track 2".
+juce::String describe (const PlacedEvent& event)
+{
+    const auto* at = event.at;
+    juce::String kind;
+    if (at[0] == 0xff)
+        kind = "a meta event (" + metaEventName (at[1]) + ")";
+    else if (at[0] == 0xf0 || at[0] == 0xf7)
+        kind = at[0] == 0xf0 ? "a system exclusive event" : "an escape event";
+    else
+    {
+        const auto status = event.runningStatus;
+        const auto* data = (at[0] & 0x80) != 0 ? at + 1 : at;
+        const auto message = (status & 0xe0) == 0xc0 ? juce::MidiMessage (status, data[0]) : juce::MidiMessage (status, data[0], data[1]);
+        kind = "a channel message (" + message.getDescription() + ")";
+    }
+    return kind + " at tick " + juce::String ((juce::int64) event.tick) + " of track " + juce::String (event.track);
+}
+
 Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
 {
     if (file.left() >= 12 && file.startsWith ("RIFF") && std::memcmp (file.p + 8, "RMID", 4) == 0)
@@ -421,6 +480,8 @@ Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
         return "its format " + juce::String (format) + " is none of 0, 1 and 2";
     if (format == 0 && tracks != 1)
         return "it is of format 0, which holds one track, but names " + juce::String (tracks);
+    if (tracks == 0)
+        return juce::String ("its header names no track");
 
     const auto firstSecondsPerTick = secondsPerTick (division);
     if (! firstSecondsPerTick)
@@ -432,8 +493,11 @@ Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
     // from 120 beats per minute, one after another.
     auto& sequence = workspace.sequence;
     sequence.clear();
+    PlacedEvent last;
     const auto appendSequence = [&] {
         appendInSeconds (sequence, division, *firstSecondsPerTick, song);
+        if (sequence.last.at != nullptr)
+            last = sequence.last;
         sequence.clear();
     };
     Reading reading;
@@ -453,7 +517,7 @@ Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
         if (isTrack)
         {
             ++found;
-            if (auto reason = readTrack ({ file.p + 8, file.p + 8 + size }, name, reading, workspace))
+            if (auto reason = readTrack ({ file.p + 8, file.p + 8 + size }, found, name, reading, workspace))
                 return reason;
             if (format == 2)
                 appendSequence();
@@ -461,6 +525,8 @@ Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
         file.p += 8 + size;
     }
     appendSequence();
+    if (last.at != nullptr)
+        song.lastEvent = describe (last);
     return {};
 }
 
@@ -469,9 +535,13 @@ Reason parse (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
 {
     song.events.clear();
     song.seconds = 0.0;
+    song.lastEvent.clear();
     auto reason = parseInto (file, workspace, song);
     if (reason)
+    {
         song.events.clear();
+        song.lastEvent.clear();
+    }
     return reason;
 }
 } // namespace

@@ -35,7 +35,8 @@ public:
         // tick come before any track's note-ons, so a key that one track ends where
         // another strikes it still sounds; then the rest, track by track.
         std::vector<juce::MidiMessage> events;
-        double seconds = 0.0; // when the file's last event of any kind falls
+        double seconds = 0.0;   // when the file's last event of any kind falls
+        juce::String lastEvent; // that event, for messages: "a meta event (End of Track) at tick 960 of track 2"
     };
 
     MidiFileReader();
@@ -47,8 +48,9 @@ public:
     // Formats 0 and 1 play their tracks together on one tempo map, made of the tempo
     // events of every track; format 2's tracks are independent patterns that play one
     // after another, each on its own tempo map from 120 beats per minute. A file it
-    // cannot read gives a problem naming the option, the file and what is wrong, and an
-    // empty song. The song's storage serves the next file read into it.
+    // cannot read, or whose header names no track, gives a problem naming the option,
+    // the file and what is wrong, and an empty song. The song's storage serves the next
+    // file read into it.
     Problem read (const juce::String& option, const juce::File& file, Song& song);
 
 private:
