@@ -84,7 +84,8 @@ void test (Harness& h, const uint8_t* data, int size)
     }
     if (! std::isfinite (song.seconds) || song.seconds < 0.0)
         FuzzSupport::fail ("a song length that is not a finite time");
-    if ((song.seconds > 0.0 && song.lastEvent.isEmpty()) || song.lastEvent.containsAnyOf ("\r\n"))
+    const auto lastEvent = song.describeLastEvent();
+    if ((song.seconds > 0.0 && lastEvent.isEmpty()) || lastEvent.containsAnyOf ("\r\n"))
         FuzzSupport::fail ("a song that lasts without naming its last event on one line");
 
     double last = 0.0;

@@ -369,8 +369,8 @@ int main (int argc, char** argv)
             return fail (*problem);
         if (! o.seconds && song.seconds > maxSeconds)
             return fail ("--midi " + files.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds)
-                         + " s without --seconds: its last event, " + song.lastEvent + ", falls at " + juce::String (song.seconds, 3)
-                         + " s");
+                         + " s without --seconds: its last event, " + song.describeLastEvent() + ", falls at "
+                         + juce::String (song.seconds, 3) + " s");
     }
 
     TavrelSynthAudioProcessor processor;

@@ -491,7 +491,8 @@ TEST (MidiFile, NamesTheEventThatEndsTheSongAndRefusesAFileOfNoTrack)
         MidiFileReader::Song song;
         const auto file = files.write (c.bytes);
         const auto problem = files.reader.read ("--midi", file, song);
-        EXPECT_EQ (problem ? problem->fromFirstOccurrenceOf (file.getFullPathName() + ": ", false, false) : song.lastEvent, c.said);
+        EXPECT_EQ (problem ? problem->fromFirstOccurrenceOf (file.getFullPathName() + ": ", false, false) : song.describeLastEvent(),
+                   c.said);
     }
 }
 

@@ -65,6 +65,9 @@ std::optional<double> secondsPerTick (short division)
     return {};
 }
 
+// Program change and channel pressure; every other channel message takes two.
+bool takesOneDataByte (juce::uint8 status) noexcept { return (status & 0xe0) == 0xc0; }
+
 // A channel message at its tick, which is exact: no more than 2^20 deltas of under
 // 2^28 ticks add up. Plain bytes, so that reading moves no MidiMessage.
 struct Event
@@ -72,13 +75,13 @@ struct Event
     double tick;
     juce::uint8 bytes[3];         // status and data
     bool leading = false;         // goes before the note-ons of every track at its tick
-    bool endsEarlierNote = false; // a note-off that goes before the note-on of its key at its tick
+    bool endsEarlierNote = false; // a note-off that goes before its key's note-on (ReStruckKeys)
 
     bool isNoteOn() const noexcept { return (bytes[0] & 0xf0) == 0x90 && bytes[2] > 0; }
     bool isNoteOff() const noexcept { return (bytes[0] & 0xf0) == 0x80 || ((bytes[0] & 0xf0) == 0x90 && bytes[2] == 0); }
     bool isNote() const noexcept { return (bytes[0] & 0xe0) == 0x80; }
     size_t key() const noexcept { return (size_t) (bytes[0] & 0x0f) * 128 + bytes[1]; } // channel and note
-    bool hasOneDataByte() const noexcept { return (bytes[0] & 0xe0) == 0xc0; }          // program change, channel pressure
+    bool hasOneDataByte() const noexcept { return takesOneDataByte (bytes[0]); }
 };
 
 struct Tempo
@@ -87,23 +90,14 @@ struct Tempo
     juce::uint32 order; // in the file
 };
 
-// An event of any kind where it lies in the file, so that it can be named.
-struct PlacedEvent
-{
-    const juce::uint8* at = nullptr; // its first byte after the delta time; nullptr for none
-    juce::uint8 runningStatus = 0;   // for a channel message without its status byte
-    juce::uint32 track = 0;          // from 1
-    double tick = 0.0;
-};
-
 // What plays on one clock, in ticks: the whole file, or one track of a format 2 file.
 struct Sequence
 {
     std::vector<Event> events;      // track after track, each in its own order
     std::vector<size_t> trackStart; // where each track's events begin
     std::vector<Tempo> tempos;
-    double lastTick = 0.0; // of any event
-    PlacedEvent last;      // an event at lastTick, the last in the file of those
+    double lastTick = 0.0;                // of any event
+    MidiFileReader::Song::LastEvent last; // at lastTick, the last in the file of those
 
     void clear()
     {
@@ -115,104 +109,108 @@ struct Sequence
     }
 };
 
-// What finds the keys a track strikes again before their note-off, kept between tracks
-// with every key up and unlinked.
-struct KeyScratch
-{
-    static constexpr size_t numKeys = 16 * 128;
-    static constexpr juce::uint32 none = ~0u; // past any event's index
-    static constexpr double up = -1.0;        // before any tick
-
-    std::vector<juce::uint32> nextOfKey;       // per event of the track: the next of its key, or none
-    std::array<juce::uint32, numKeys> nextOne; // per key, while nextOfKey is filled from the end
-    std::array<double, numKeys> downSince;     // per key: the tick its note began, or up
-    std::vector<Event> reordered;
-
-    KeyScratch()
-    {
-        nextOne.fill (none);
-        downSince.fill (up);
-    }
-};
-
-// The reader's storage, kept from one file to the next.
-struct Workspace
-{
-    Sequence sequence;
-    KeyScratch keys;
-};
-
-// Links each note event of a track to the next of its key.
-void linkKeys (const Event* events, size_t count, KeyScratch& keys)
-{
-    keys.nextOfKey.resize (count);
-    for (size_t i = count; i-- > 0;)
-        if (events[i].isNote())
-            keys.nextOfKey[i] = std::exchange (keys.nextOne[events[i].key()], (juce::uint32) i);
-    for (size_t i = 0; i < count; ++i)
-        if (events[i].isNote())
-            keys.nextOne[events[i].key()] = KeyScratch::none;
-}
-
-// Marks the note-offs meant for an earlier note (see endEarlierNotesFirst), following
-// each key down and up through the track; whether it marked any.
-bool markEndsOfEarlierNotes (Event* events, size_t count, KeyScratch& keys)
-{
-    const auto& next = keys.nextOfKey;
-    const auto isNoteOff = [events] (juce::uint32 i) { return i != KeyScratch::none && events[i].isNoteOff(); };
-    bool marked = false;
-    for (size_t i = 0; i < count; ++i)
-    {
-        auto& event = events[i];
-        if (! event.isNote())
-            continue;
-        auto& downSince = keys.downSince[event.key()];
-        const auto off = next[i];
-        if (event.isNoteOff())
-        {
-            if (! event.endsEarlierNote)
-                downSince = KeyScratch::up;
-        }
-        else if (downSince != KeyScratch::up && downSince < event.tick && isNoteOff (off) && events[off].tick == event.tick
-                 && isNoteOff (next[off]))
-        {
-            events[off].endsEarlierNote = marked = true;
-            downSince = event.tick;
-        }
-        else if (downSince == KeyScratch::up)
-            downSince = event.tick;
-    }
-    for (size_t i = 0; i < count; ++i)
-        if (events[i].isNote())
-            keys.downSince[events[i].key()] = KeyScratch::up;
-    return marked;
-}
-
 // An exporter may write a key struck again before its note-off as a note-on and then a
 // note-off at one tick, while the track holds that key down from an earlier tick: the
 // note-off is meant for the earlier note. Where the key's next event after them is a
 // note-off too, the new note's own, the pair is turned round (the note-off goes just
 // before the note-on), so the earlier note ends there and the new one sounds to its own
 // note-off. A key that was up, or that no note-off follows, keeps its note of no length.
-void endEarlierNotesFirst (Event* events, size_t count, KeyScratch& keys)
+//
+// This follows every key of a track as it is read, and turns the pairs found once the
+// track is whole.
+class ReStruckKeys
 {
-    linkKeys (events, count, keys);
-    if (! markEndsOfEarlierNotes (events, count, keys))
-        return;
-
-    const auto& next = keys.nextOfKey;
-    auto& reordered = keys.reordered;
-    reordered.clear();
-    for (size_t i = 0; i < count; ++i)
+public:
+    void beginTrack()
     {
-        if (events[i].endsEarlierNote)
-            continue;
-        if (events[i].isNoteOn() && next[i] != KeyScratch::none && events[next[i]].endsEarlierNote)
-            reordered.push_back (events[next[i]]);
-        reordered.push_back (events[i]);
+        ++tracksBegun;
+        pairs.clear();
     }
-    std::copy (reordered.begin(), reordered.end(), events);
-}
+
+    // The track's next event, at this index in it.
+    void follow (const Event& event, juce::uint32 index)
+    {
+        if (! event.isNote())
+            return;
+        auto& key = keys[event.key()];
+        if (key.track != tracksBegun)
+            key = { tracksBegun };
+        const auto on = std::exchange (key.pendingOn, none);
+        if (event.isNoteOn())
+        {
+            if (key.downSince == up)
+                key.downSince = event.tick;
+            else if (key.downSince < event.tick)
+                key.pending ({ index, none }, event.tick);
+            return;
+        }
+        key.downSince = up;
+        if (on == none)
+            return;
+        if (key.pendingOff != none)
+            pairs.push_back ({ on, key.pendingOff }); // and this note-off is the new note's own
+        else if (key.pendingTick == event.tick)
+            key.pending ({ on, index }, event.tick);
+    }
+
+    // Turns the pairs found in the track's events, now whole.
+    void turn (Event* events, size_t count)
+    {
+        if (pairs.empty())
+            return;
+        std::sort (pairs.begin(), pairs.end(), [] (const Pair& a, const Pair& b) { return a.on < b.on; });
+        for (const auto& pair : pairs)
+            events[pair.off].endsEarlierNote = true;
+
+        reordered.clear();
+        auto pair = pairs.begin();
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (pair != pairs.end() && pair->on == i)
+                reordered.push_back (events[(pair++)->off]);
+            if (! events[i].endsEarlierNote)
+                reordered.push_back (events[i]);
+        }
+        std::copy (reordered.begin(), reordered.end(), events);
+    }
+
+private:
+    static constexpr juce::uint32 none = ~0u; // past any event's index
+    static constexpr double up = -1.0;        // before any tick
+
+    struct Pair
+    {
+        juce::uint32 on = none, off = none;
+    };
+    struct Key
+    {
+        juce::uint64 track = 0; // the count of the track these follow; another's are stale
+        double downSince = up;  // the tick its note began
+        // A note-on while down from an earlier tick, the key's last event; then with the
+        // note-off of its tick after it, waiting for the key's next event.
+        juce::uint32 pendingOn = none, pendingOff = none;
+        double pendingTick = 0.0;
+
+        void pending (Pair pair, double tick)
+        {
+            pendingOn = pair.on;
+            pendingOff = pair.off;
+            pendingTick = tick;
+        }
+    };
+
+    std::array<Key, 16 * 128> keys; // by channel and note
+    juce::uint64 tracksBegun = 0;
+    std::vector<Pair> pairs; // of the track, to be turned
+    std::vector<Event> reordered;
+};
+
+// The reader's storage, kept from one file to the next.
+struct Workspace
+{
+    Sequence sequence;
+    ReStruckKeys reStruckKeys;
+};
 
 struct Reading
 {
@@ -238,6 +236,29 @@ void markLeadingNoteOffs (std::vector<Event>::iterator begin, std::vector<Event>
     }
 }
 
+// A whole event, from its first byte, with the running status in effect after it.
+MidiFileReader::Song::LastEvent lastEventOf (const juce::uint8* at, juce::uint8 status, juce::uint32 track, double tick)
+{
+    MidiFileReader::Song::LastEvent last;
+    if (at[0] == 0xff)
+    {
+        last.bytes[0] = 0xff;
+        last.bytes[1] = at[1];
+    }
+    else if (at[0] >= 0xf0)
+        last.bytes[0] = at[0];
+    else
+    {
+        const auto* data = (at[0] & 0x80) != 0 ? at + 1 : at;
+        last.bytes[0] = status;
+        last.bytes[1] = data[0];
+        last.bytes[2] = takesOneDataByte (status) ? 0 : data[1];
+    }
+    last.track = track;
+    last.tick = (juce::int64) tick;
+    return last;
+}
+
 // One track's events. Running status carries over meta and system exclusive events,
 // as the framework's reader lets it; nothing after an end-of-track event counts.
 Reason readTrack (Bytes track, juce::uint32 number, const juce::String& name, Reading& reading, Workspace& workspace)
@@ -245,9 +266,11 @@ Reason readTrack (Bytes track, juce::uint32 number, const juce::String& name, Re
     auto& sequence = workspace.sequence;
     const auto firstEvent = sequence.events.size();
     sequence.trackStart.push_back (firstEvent);
+    auto& reStruckKeys = workspace.reStruckKeys;
+    reStruckKeys.beginTrack();
     double tick = 0.0;
     juce::uint8 status = 0;
-    const juce::uint8* lastEvent = nullptr;
+    const juce::uint8* lastEvent = nullptr; // its first byte
     const auto cutShort = name + " ends inside an event";
     while (track.p < track.end)
     {
@@ -290,7 +313,7 @@ Reason readTrack (Bytes track, juce::uint32 number, const juce::String& name, Re
         else if (status == 0)
             return name + " has data before its first status byte";
 
-        const bool oneDataByte = (status & 0xe0) == 0xc0; // program change and channel pressure
+        const bool oneDataByte = takesOneDataByte (status);
         const size_t size = oneDataByte ? 1 : 2;
         if (track.left() < size)
             return cutShort;
@@ -298,12 +321,13 @@ Reason readTrack (Bytes track, juce::uint32 number, const juce::String& name, Re
         if ((data[0] | data[1]) & 0x80)
             return name + " has the status byte " + hexByte (data[data[0] & 0x80 ? 0 : 1]) + " where data belongs";
         sequence.events.push_back ({ tick, { status, data[0], data[1] } });
+        reStruckKeys.follow (sequence.events.back(), (juce::uint32) (sequence.events.size() - 1 - firstEvent));
         track.p += size;
     }
     if (lastEvent != nullptr && tick >= sequence.lastTick)
-        sequence.last = { lastEvent, status, number, tick };
+        sequence.last = lastEventOf (lastEvent, status, number, tick);
     sequence.lastTick = std::max (sequence.lastTick, tick);
-    endEarlierNotesFirst (sequence.events.data() + firstEvent, sequence.events.size() - firstEvent, workspace.keys);
+    reStruckKeys.turn (sequence.events.data() + firstEvent, sequence.events.size() - firstEvent);
     if (reading.mergesTracks)
         markLeadingNoteOffs (sequence.events.begin() + (std::ptrdiff_t) firstEvent, sequence.events.end());
     return {};
@@ -440,26 +464,16 @@ juce::String metaEventName (int type)
     return "type " + hexByte (type);
 }
 
-// What a whole event is, where it is: "a meta event (End of Track) at tick 960 of track 2".
-juce::String describe (const PlacedEvent& event)
+struct Header
 {
-    const auto* at = event.at;
-    juce::String kind;
-    if (at[0] == 0xff)
-        kind = "a meta event (" + metaEventName (at[1]) + ")";
-    else if (at[0] == 0xf0 || at[0] == 0xf7)
-        kind = at[0] == 0xf0 ? "a system exclusive event" : "an escape event";
-    else
-    {
-        const auto status = event.runningStatus;
-        const auto* data = (at[0] & 0x80) != 0 ? at + 1 : at;
-        const auto message = (status & 0xe0) == 0xc0 ? juce::MidiMessage (status, data[0]) : juce::MidiMessage (status, data[0], data[1]);
-        kind = "a channel message (" + message.getDescription() + ")";
-    }
-    return kind + " at tick " + juce::String ((juce::int64) event.tick) + " of track " + juce::String (event.track);
-}
+    juce::uint32 format = 0, tracks = 0;
+    short division = 0;
+    double firstSecondsPerTick = 0.0;
+};
 
-Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
+// The header of a Standard MIDI File, or of the one in an RMID file, after which `file`
+// moves on.
+Reason readHeader (Bytes& file, Header& header)
 {
     if (file.left() >= 12 && file.startsWith ("RIFF") && std::memcmp (file.p + 8, "RMID", 4) == 0)
     {
@@ -472,43 +486,52 @@ Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
         return juce::String ("not a MIDI file (no whole \"MThd\" header at its start)");
 
     const auto headerSize = bigEndian (file.p + 4, 4);
-    const auto format = bigEndian (file.p + 8, 2), tracks = bigEndian (file.p + 10, 2);
-    const auto division = (short) bigEndian (file.p + 12, 2);
+    header.format = bigEndian (file.p + 8, 2);
+    header.tracks = bigEndian (file.p + 10, 2);
+    header.division = (short) bigEndian (file.p + 12, 2);
     if (headerSize < 6 || headerSize > file.left() - 8)
         return "its header claims " + juce::String (headerSize) + " bytes";
-    if (format > 2)
-        return "its format " + juce::String (format) + " is none of 0, 1 and 2";
-    if (format == 0 && tracks != 1)
-        return "it is of format 0, which holds one track, but names " + juce::String (tracks);
-    if (tracks == 0)
+    if (header.format > 2)
+        return "its format " + juce::String (header.format) + " is none of 0, 1 and 2";
+    if (header.format == 0 && header.tracks != 1)
+        return "it is of format 0, which holds one track, but names " + juce::String (header.tracks);
+    if (header.tracks == 0)
         return juce::String ("its header names no track");
 
-    const auto firstSecondsPerTick = secondsPerTick (division);
+    const auto firstSecondsPerTick = secondsPerTick (header.division);
     if (! firstSecondsPerTick)
-        return "its time division 0x" + juce::String::toHexString ((int) (juce::uint16) division)
+        return "its time division 0x" + juce::String::toHexString ((int) (juce::uint16) header.division)
                + " gives no clock (no ticks per beat or per frame, or an unknown frame rate)";
+    header.firstSecondsPerTick = *firstSecondsPerTick;
+    file.p += 8 + headerSize;
+    return {};
+}
+
+Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
+{
+    Header header;
+    if (auto reason = readHeader (file, header))
+        return reason;
 
     // Formats 0 and 1 play their tracks together, timed by the tempo events of every
     // track; format 2 holds independent patterns, each timed by its own tempo events
     // from 120 beats per minute, one after another.
     auto& sequence = workspace.sequence;
     sequence.clear();
-    PlacedEvent last;
     const auto appendSequence = [&] {
-        appendInSeconds (sequence, division, *firstSecondsPerTick, song);
-        if (sequence.last.at != nullptr)
-            last = sequence.last;
+        appendInSeconds (sequence, header.division, header.firstSecondsPerTick, song);
+        if (sequence.last.track != 0)
+            song.last = sequence.last;
         sequence.clear();
     };
     Reading reading;
-    reading.takesTempo = division > 0;
-    reading.mergesTracks = format == 1 && tracks > 1;
-    file.p += 8 + headerSize;
+    reading.takesTempo = header.division > 0;
+    reading.mergesTracks = header.format == 1 && header.tracks > 1;
     // Chunks of other types among the tracks are skipped; bytes after the last are not read.
-    for (juce::uint32 found = 0; found < tracks;)
+    for (juce::uint32 found = 0; found < header.tracks;)
     {
         if (file.left() < 8)
-            return "it names " + juce::String (tracks) + " tracks but holds " + juce::String (found);
+            return "it names " + juce::String (header.tracks) + " tracks but holds " + juce::String (found);
         const auto size = bigEndian (file.p + 4, 4);
         const bool isTrack = file.startsWith ("MTrk");
         const auto name = isTrack ? "track " + juce::String (found + 1) : "a chunk after track " + juce::String (found);
@@ -519,14 +542,12 @@ Reason parseInto (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
             ++found;
             if (auto reason = readTrack ({ file.p + 8, file.p + 8 + size }, found, name, reading, workspace))
                 return reason;
-            if (format == 2)
+            if (header.format == 2)
                 appendSequence();
         }
         file.p += 8 + size;
     }
     appendSequence();
-    if (last.at != nullptr)
-        song.lastEvent = describe (last);
     return {};
 }
 
@@ -535,12 +556,12 @@ Reason parse (Bytes file, Workspace& workspace, MidiFileReader::Song& song)
 {
     song.events.clear();
     song.seconds = 0.0;
-    song.lastEvent.clear();
+    song.last = {};
     auto reason = parseInto (file, workspace, song);
     if (reason)
     {
         song.events.clear();
-        song.lastEvent.clear();
+        song.last = {};
     }
     return reason;
 }
@@ -564,4 +585,23 @@ Problem MidiFileReader::read (const juce::String& option, const juce::File& file
     if (auto reason = parse ({ bytes, bytes + data.getSize() }, *storage, song))
         return InputFile::name (option, file) + ": " + *reason;
     return {};
+}
+
+juce::String MidiFileReader::Song::describeLastEvent() const
+{
+    if (last.track == 0)
+        return {};
+    const auto* bytes = last.bytes;
+    juce::String kind;
+    if (bytes[0] == 0xff)
+        kind = "a meta event (" + metaEventName (bytes[1]) + ")";
+    else if (bytes[0] >= 0xf0)
+        kind = bytes[0] == 0xf0 ? "a system exclusive event" : "an escape event";
+    else
+    {
+        const auto message =
+            takesOneDataByte (bytes[0]) ? juce::MidiMessage (bytes[0], bytes[1]) : juce::MidiMessage (bytes[0], bytes[1], bytes[2]);
+        kind = "a channel message (" + message.getDescription() + ")";
+    }
+    return kind + " at tick " + juce::String (last.tick) + " of track " + juce::String (last.track);
 }

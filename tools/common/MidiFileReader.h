@@ -35,8 +35,19 @@ public:
         // tick come before any track's note-ons, so a key that one track ends where
         // another strikes it still sounds; then the rest, track by track.
         std::vector<juce::MidiMessage> events;
-        double seconds = 0.0;   // when the file's last event of any kind falls
-        juce::String lastEvent; // that event, for messages: "a meta event (End of Track) at tick 960 of track 2"
+        double seconds = 0.0; // when the file's last event of any kind falls
+
+        // That event, the last in the file of those at its time, by its first bytes: a
+        // channel message's status and data, or FF and a meta event's type, or F0 or F7.
+        struct LastEvent
+        {
+            juce::uint8 bytes[3] {};
+            juce::uint32 track = 0; // from 1; 0 when the song holds no event
+            juce::int64 tick = 0;   // in its track
+        } last;
+
+        // "a meta event (End of Track) at tick 960 of track 2", or nothing.
+        juce::String describeLastEvent() const;
     };
 
     MidiFileReader();
