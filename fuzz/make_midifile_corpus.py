@@ -2,9 +2,15 @@
 """Writes the seed corpus of MIDI files into fuzz/corpus/midifile.
 
 The renderer's tests play these files too: a file whose name starts with "refused-" is
-one the renderer must refuse on one line; every other one it plays."""
+one the renderer must refuse on one line; every other one it plays.
+
+With --speed FOLDER it writes instead the corpus that fuzz/README.md measures the
+fuzzer's speed from: eight valid files of 64 KB, each four tracks of random notes,
+pedals and bends by running status, many at one tick (about 19,000 events)."""
 import os
+import random
 import struct
+import sys
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "midifile")
 
@@ -114,6 +120,37 @@ files = {
     "refused-clock-in-track.mid": smf(track((0, on(57)), (0, b"\xf8"))),
     "refused-rmid-without-data.mid": riff_midi((b"LIST", b"INFO")),
 }
+
+
+
+def speed_file(seed):
+    r = random.Random(seed)
+    tracks = []
+    for channel in range(1, 5):
+        body, status, held = bytearray(), None, []
+        while len(body) < 16200:
+            kind = r.random()
+            if kind < 0.8 and held and (len(held) > 6 or r.random() < 0.5):
+                event = bytes([0x90 | channel, held.pop(r.randrange(len(held))), 0])
+            elif kind < 0.8:
+                held.append(r.randrange(40, 90))
+                event = bytes([0x90 | channel, held[-1], r.randrange(1, 128)])
+            elif kind < 0.9:
+                event = bytes([0xB0 | channel, 64, r.choice([0, 127])])
+            else:
+                event = bytes([0xE0 | channel, r.randrange(128), r.randrange(128)])
+            body += vlq(r.choice([0, 0, 1, 2, 30])) + (event if event[0] != status else event[1:])
+            status = event[0]
+        tracks.append(chunk(b"MTrk", bytes(body) + b"\x00\xff\x2f\x00"))
+    return smf(*tracks, division=480)
+
+
+if len(sys.argv) == 3 and sys.argv[1] == "--speed":
+    os.makedirs(sys.argv[2], exist_ok=True)
+    for seed in range(8):
+        with open(os.path.join(sys.argv[2], "speed-%d.mid" % seed), "wb") as f:
+            f.write(speed_file(seed))
+    sys.exit()
 
 os.makedirs(here, exist_ok=True)
 for name in os.listdir(here):
