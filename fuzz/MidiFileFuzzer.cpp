@@ -1,7 +1,8 @@
 // Any file content, read as the renderer reads a MIDI file, is refused on one line or
 // gives a song it can play: whole channel messages in time order within the song's
 // length, which pass through a MidiBuffer (as each block hands them to the processor)
-// unchanged. A run costs in proportion to its input.
+// unchanged, and a song that lasts names its last event on one line. A run costs in
+// proportion to its input.
 #include "fuzz/FuzzSupport.h"
 #include "tools/common/MidiFileReader.h"
 
@@ -25,7 +26,8 @@ constexpr size_t numStatusBytes = 0x70; // 0x80 to 0xef
 struct Harness
 {
     juce::TemporaryFile file { ".mid" };
-    MidiFileReader::Song song; // its storage, and the others', serve every input
+    MidiFileReader reader;
+    MidiFileReader::Song song; // its storage, the reader's and the others' serve every input
     std::vector<juce::MidiMessage> oneOfEachStatus;
     juce::MidiBuffer buffer;
 };
@@ -74,7 +76,7 @@ void test (Harness& h, const uint8_t* data, int size)
         FuzzSupport::fail ("could not write the input file");
 
     auto& song = h.song;
-    if (const auto problem = MidiFileReader::read ("--midi", file, song))
+    if (const auto problem = h.reader.read ("--midi", file, song))
     {
         if (problem->containsAnyOf ("\r\n") || ! problem->startsWith ("--midi " + file.getFullPathName() + ": "))
             FuzzSupport::fail ("a refusal that is not one line naming the file");
@@ -82,6 +84,9 @@ void test (Harness& h, const uint8_t* data, int size)
     }
     if (! std::isfinite (song.seconds) || song.seconds < 0.0)
         FuzzSupport::fail ("a song length that is not a finite time");
+    const auto lastEvent = song.describeLastEvent();
+    if ((song.seconds > 0.0 && lastEvent.isEmpty()) || lastEvent.containsAnyOf ("\r\n"))
+        FuzzSupport::fail ("a song that lasts without naming its last event on one line");
 
     double last = 0.0;
     std::bitset<numStatusBytes> seen;

@@ -2,9 +2,15 @@
 """Writes the seed corpus of MIDI files into fuzz/corpus/midifile.
 
 The renderer's tests play these files too: a file whose name starts with "refused-" is
-one the renderer must refuse on one line; every other one it plays."""
+one the renderer must refuse on one line; every other one it plays.
+
+With --speed FOLDER it writes instead the corpus that fuzz/README.md measures the
+fuzzer's speed from: eight valid files of 64 KB, each four tracks of random notes,
+pedals and bends by running status, many at one tick (about 19,000 events)."""
 import os
+import random
 import struct
+import sys
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "midifile")
 
@@ -70,6 +76,9 @@ files = {
     "same-tick-orders.mid": smf(track((0, on(57)), (0, off(57)), (480, on(60)), (480, b"\xb0\x40\x7f"), (0, off(60)),
                                       (0, on(60)), (480, off(60)), (0, b"\xb0\x40\x00")),
                                 track((0, on(62)), (960, off(62)))),
+    # A key struck again before its note-off, written as a note-on and a note-off at one
+    # tick: the note-off ends the earlier note and the new one sounds to its own, at 1 s.
+    "restruck-key.mid": smf(track((0, on(57)), (480, on(57)), (0, off(57)), (480, off(57))), division=480),
     # The channel-mode messages on a member and on the master, and both pedals.
     "channel-mode.mid": smf(track((0, b"\xb0\x40\x7f"), (0, on(57)), (240, b"\xb1\x7b\x00"), (0, on(60)),
                                   (240, b"\xb1\x78\x00"), (0, b"\xb0\x42\x7f"), (0, on(62)), (240, b"\xb0\x79\x00"),
@@ -80,7 +89,6 @@ files = {
                              (480, b"\x39\x00"),                       # 0.5 s: note-off by running status
                              (960, b"\x3c\x64"),                       # 1 s: C4 by running status
                              (480, b"\xf7\x02\xf8\xfa"), (480, off(60)))),  # 1.5 s: off
-    "no-tracks.mid": header(0),
     "other-chunks-and-trailing-bytes.mid": header(1) + chunk(b"XFIH", b"\x00" * 7) + track((0, on(57)), (960, off(57)))
                                            + b"\x00\x00junk",
     "long-header.mid": header(1, size=8, extra=b"\x00\x00") + track((0, on(57)), (960, off(57))),
@@ -96,6 +104,9 @@ files = {
     "refused-smpte-23fps.mid": smf(track((0, on(57))), division=0xE928),
     "refused-no-ticks-per-beat.mid": smf(track((0, on(57))), division=0),
     "refused-missing-track.mid": header(2) + track((0, on(57))),
+    "refused-no-tracks.mid": header(0),
+    # A note of 0.5 s, and another track's End of Track at 3601 s: too long without --seconds.
+    "refused-over-an-hour.mid": smf(track((0, on(57)), (960, off(57))), track((3601 * 1920, b"\xff\x2f\x00"), end=False)),
     "refused-track-past-end.mid": header(1) + chunk(b"MTrk", vlq(0) + on(57), declared=1000),
     "refused-long-delta.mid": header(1) + chunk(b"MTrk", vlq(0) + on(57) + b"\x81\x80\x80\x80\x00" + off(57)),
     "refused-delta-at-end.mid": smf(track((0, on(57)), (960, b""), end=False)),
@@ -109,6 +120,37 @@ files = {
     "refused-clock-in-track.mid": smf(track((0, on(57)), (0, b"\xf8"))),
     "refused-rmid-without-data.mid": riff_midi((b"LIST", b"INFO")),
 }
+
+
+
+def speed_file(seed):
+    r = random.Random(seed)
+    tracks = []
+    for channel in range(1, 5):
+        body, status, held = bytearray(), None, []
+        while len(body) < 16200:
+            kind = r.random()
+            if kind < 0.8 and held and (len(held) > 6 or r.random() < 0.5):
+                event = bytes([0x90 | channel, held.pop(r.randrange(len(held))), 0])
+            elif kind < 0.8:
+                held.append(r.randrange(40, 90))
+                event = bytes([0x90 | channel, held[-1], r.randrange(1, 128)])
+            elif kind < 0.9:
+                event = bytes([0xB0 | channel, 64, r.choice([0, 127])])
+            else:
+                event = bytes([0xE0 | channel, r.randrange(128), r.randrange(128)])
+            body += vlq(r.choice([0, 0, 1, 2, 30])) + (event if event[0] != status else event[1:])
+            status = event[0]
+        tracks.append(chunk(b"MTrk", bytes(body) + b"\x00\xff\x2f\x00"))
+    return smf(*tracks, division=480)
+
+
+if len(sys.argv) == 3 and sys.argv[1] == "--speed":
+    os.makedirs(sys.argv[2], exist_ok=True)
+    for seed in range(8):
+        with open(os.path.join(sys.argv[2], "speed-%d.mid" % seed), "wb") as f:
+            f.write(speed_file(seed))
+    sys.exit()
 
 os.makedirs(here, exist_ok=True)
 for name in os.listdir(here):

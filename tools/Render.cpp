@@ -387,13 +387,17 @@ int main (int argc, char** argv)
     if (auto problem = locateFiles (o, files))
         return fail (*problem);
 
+    // --seconds bounds the render, whatever the song's length; without it the whole song
+    // plays, so it must fit.
     MidiFileReader::Song song;
     if (o.midi)
     {
-        if (auto problem = MidiFileReader::read ("--midi", files.midi, song))
+        if (auto problem = MidiFileReader().read ("--midi", files.midi, song))
             return fail (*problem);
-        if (! std::isfinite (song.seconds) || song.seconds > maxSeconds)
-            return fail ("--midi " + files.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds) + " s");
+        if (! o.seconds && song.seconds > maxSeconds)
+            return fail ("--midi " + files.midi.getFullPathName() + ": lasts longer than " + juce::String (maxSeconds)
+                         + " s without --seconds: its last event, " + song.describeLastEvent() + ", falls at "
+                         + juce::String (song.seconds, 3) + " s");
     }
 
     TavrelSynthAudioProcessor processor;

@@ -1,7 +1,8 @@
 // MIDI files as their standard means them, read by the renderer's reader and rendered
-// by the renderer: each track's own order at one tick, the channel-mode messages and
-// both pedals, SMPTE frame rates, format 2's independent tracks, and random files over
-// both zones that end silent once every key and pedal is up.
+// by the renderer: each track's own order at one tick, the merge of tracks against a
+// plain reference, the channel-mode messages and both pedals, SMPTE frame rates, format
+// 2's independent tracks, and random files over both zones that end silent once every
+// key and pedal is up.
 #include "tests/support/RandomPerformer.h"
 #include "tests/support/TestWaves.h"
 #include "tests/support/WaveformFixture.h"
@@ -94,10 +95,10 @@ struct Files
 
     juce::File write (const juce::MemoryBlock& bytes) const { return folder.write ("song.mid", bytes); }
 
-    MidiFileReader::Song read (const juce::MemoryBlock& bytes) const
+    MidiFileReader::Song read (const juce::MemoryBlock& bytes)
     {
         MidiFileReader::Song song;
-        const auto problem = MidiFileReader::read ("--midi", write (bytes), song);
+        const auto problem = reader.read ("--midi", write (bytes), song);
         EXPECT_FALSE (problem.has_value()) << *problem;
         return song;
     }
@@ -112,6 +113,7 @@ struct Files
     }
 
     WaveformFixture folder;
+    MidiFileReader reader;
 };
 
 double peakOf (const juce::AudioBuffer<float>& audio, double fromSeconds, double toSeconds)
@@ -124,6 +126,151 @@ double peakOf (const juce::AudioBuffer<float>& audio, double fromSeconds, double
 }
 
 double end (const juce::AudioBuffer<float>& audio) { return audio.getNumSamples() / Files::rate; }
+
+//==============================================================================
+// The order of a file's events as the README states it, written plainly. First, in each
+// track, a note-on and then a note-off at one tick, of a key the track holds down from an
+// earlier tick and whose next event is a note-off too, are turned round. Then, tick by
+// tick: each track's events up to its last note-off before its first note-on there,
+// track by track; then the rest, track by track.
+bool sameKey (const juce::MidiMessage& a, const juce::MidiMessage& b)
+{
+    return a.isNoteOnOrOff() && b.isNoteOnOrOff() && a.getChannel() == b.getChannel() && a.getNoteNumber() == b.getNoteNumber();
+}
+
+// The index of the next event of event i's key in the track, or the track's size.
+size_t nextOfKey (const Track& track, size_t i)
+{
+    for (auto j = i + 1; j < track.size(); ++j)
+        if (sameKey (track[j].message, track[i].message))
+            return j;
+    return track.size();
+}
+
+Track withReStruckKeysTurned (Track track)
+{
+    std::map<std::pair<int, int>, int> downSince; // by channel and note
+    const auto isNoteOff = [&track] (size_t i) { return i < track.size() && track[i].message.isNoteOff(); };
+    for (size_t i = 0; i < track.size(); ++i)
+    {
+        const auto& m = track[i].message;
+        if (! m.isNoteOnOrOff())
+            continue;
+        const std::pair key { m.getChannel(), m.getNoteNumber() };
+        if (m.isNoteOff())
+        {
+            downSince.erase (key);
+            continue;
+        }
+        const auto off = nextOfKey (track, i);
+        const bool heldBefore = downSince.count (key) > 0 && downSince[key] < track[i].tick;
+        if (heldBefore && isNoteOff (off) && track[off].tick == track[i].tick && isNoteOff (nextOfKey (track, off)))
+        {
+            const auto begin = track.begin() + (std::ptrdiff_t) i, offAt = track.begin() + (std::ptrdiff_t) off;
+            std::rotate (begin, offAt, offAt + 1);
+            downSince[key] = track[++i].tick; // the new note, whose note-off went before it
+        }
+        else if (downSince.count (key) == 0)
+            downSince[key] = track[i].tick;
+    }
+    return track;
+}
+
+std::vector<juce::MidiMessage> inReferenceOrder (const std::vector<Track>& tracks)
+{
+    struct Entry
+    {
+        int tick;
+        bool leading;
+        size_t track;
+        juce::MidiMessage message;
+    };
+    std::vector<Entry> entries;
+    for (size_t t = 0; t < tracks.size(); ++t)
+    {
+        const auto track = withReStruckKeysTurned (tracks[t]);
+        for (size_t runStart = 0, runEnd = 0; runStart < track.size(); runStart = runEnd)
+        {
+            while (runEnd < track.size() && track[runEnd].tick == track[runStart].tick)
+                ++runEnd;
+            auto firstOn = runStart;
+            while (firstOn < runEnd && ! track[firstOn].message.isNoteOn())
+                ++firstOn;
+            auto leadingEnd = firstOn; // past the last note-off before the first note-on
+            while (leadingEnd > runStart && ! track[leadingEnd - 1].message.isNoteOff())
+                --leadingEnd;
+            for (auto i = runStart; i < runEnd; ++i)
+                entries.push_back ({ track[i].tick, i < leadingEnd, t, track[i].message });
+        }
+    }
+    std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
+        if (a.tick != b.tick)
+            return a.tick < b.tick;
+        if (a.leading != b.leading)
+            return a.leading;
+        return a.track < b.track;
+    });
+    std::vector<juce::MidiMessage> order;
+    for (const auto& entry : entries)
+        order.push_back (entry.message);
+    return order;
+}
+
+// Format 1 files of 2 to 6 tracks over a few ticks and keys, so that tracks meet at one
+// tick on one key: note-ons, note-offs (some as note-ons of velocity 0, some of keys not
+// down), pedals, and keys struck again with a note-off at that tick.
+std::vector<Track> randomTracks (std::mt19937& random)
+{
+    const auto below = [&random] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
+    std::vector<Track> tracks ((size_t) (2 + below (5)));
+    for (auto& track : tracks)
+    {
+        std::vector<std::pair<int, int>> held;
+        int tick = 0;
+        for (int n = 10 + below (30); --n >= 0;)
+        {
+            tick += below (3) == 0 ? 10 : 0;
+            const int channel = 1 + below (2), note = 60 + below (3);
+            const auto add = [&] (const juce::MidiMessage& m) { track.push_back ({ tick, m }); };
+            const auto release = [&] (int ch, int key) {
+                add (below (3) == 0 ? on (ch, key, 0) : off (ch, key));
+                held.erase (std::remove (held.begin(), held.end(), std::pair { ch, key }), held.end());
+            };
+            switch (below (5))
+            {
+                case 0:
+                    held.emplace_back (channel, note);
+                    add (on (channel, note));
+                    break;
+                case 1:
+                    if (held.empty())
+                        release (channel, note);
+                    else
+                        release (held.front().first, held.front().second);
+                    break;
+                case 2: add (cc (channel, below (2) == 0 ? 64 : 66, below (2) * 127)); break;
+                case 3:
+                    if (! held.empty())
+                    {
+                        const auto [ch, key] = held[(size_t) below ((int) held.size())];
+                        add (on (ch, key));
+                        add (off (ch, key));
+                    }
+                    break;
+                default: release (channel, note); break;
+            }
+        }
+    }
+    return tracks;
+}
+
+juce::String bytesOf (const std::vector<juce::MidiMessage>& messages)
+{
+    juce::StringArray all;
+    for (const auto& m : messages)
+        all.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 0));
+    return all.joinIntoString (" ");
+}
 } // namespace
 
 TEST (MidiFile, KeepsEachTracksOwnOrderAtOneTickAndHandsKeysOnAcrossTracks)
@@ -164,6 +311,24 @@ TEST (MidiFile, KeepsEachTracksOwnOrderAtOneTickAndHandsKeysOnAcrossTracks)
           1.2,
           1.9,
           2.15 },
+        { "a key struck again before its note-off: the note-off ends the earlier note",
+          { { { 0, on (2, 60) }, { 96, on (2, 60) }, { 96, off (2, 60) }, { 192, off (2, 60) }, { 576, text() } } },
+          "on 60, off 60, on 60, off 60",
+          0.65,
+          0.95,
+          1.15 },
+        { "a key struck again with no note-off of its own to come: a note of no length",
+          { { { 0, on (2, 60) }, { 96, on (2, 60) }, { 96, off (2, 60) }, { 576, text() } } },
+          "on 60, on 60, off 60",
+          0.1,
+          0.45,
+          0.65 },
+        { "a key that was up, struck and ended at one tick: a note of no length",
+          { { { 0, on (2, 60) }, { 48, off (2, 60) }, { 96, on (2, 60) }, { 96, off (2, 60) }, { 192, off (2, 60) }, { 576, text() } } },
+          "on 60, off 60, on 60, off 60, off 60",
+          0.02,
+          0.2,
+          0.4 },
         { "track 2 ends the key that track 1 strikes at that tick",
           { { { 192, on (2, 60) }, { 384, off (2, 60) }, { 576, text() } }, { { 0, on (2, 60) }, { 192, off (2, 60) } } },
           "on 60, off 60, on 60, off 60",
@@ -209,6 +374,20 @@ TEST (MidiFile, KeepsEachTracksOwnOrderAtOneTickAndHandsKeysOnAcrossTracks)
         }
         EXPECT_EQ (peakOf (audio, c.silentFrom, end (audio)), 0.0);
     }
+}
+
+TEST (MidiFile, MergesTracksInTheOrderTheReadmeStates)
+{
+    Files files;
+    juce::StringArray failed;
+    for (unsigned seed = 1; seed <= 200; ++seed)
+    {
+        std::mt19937 random (seed);
+        const auto tracks = randomTracks (random);
+        if (bytesOf (files.read (standardMidiFile (tracks)).events) != bytesOf (inReferenceOrder (tracks)))
+            failed.add (juce::String (seed));
+    }
+    EXPECT_TRUE (failed.isEmpty()) << "seeds out of order: " << failed.joinIntoString (", ");
 }
 
 TEST (MidiFile, ChannelModeMessagesAndBothPedalsEndWhatTheySayInARender)
@@ -269,6 +448,51 @@ TEST (MidiFile, ChannelModeMessagesAndBothPedalsEndWhatTheySayInARender)
     {
         const double peak = peakOf (audio, w.from, w.to);
         EXPECT_TRUE (w.sounds ? peak > 0.01 : peak == 0.0) << w.name << " from " << w.from << " s: peak " << peak;
+    }
+}
+
+TEST (MidiFile, NamesTheEventThatEndsTheSongAndRefusesAFileOfNoTrack)
+{
+    const auto hex = [] (const char* text) {
+        juce::MemoryBlock bytes;
+        bytes.loadFromHexString (text);
+        return bytes;
+    };
+    // A header of format 0 for one track at 96 ticks a beat, and the track of the bytes given.
+    const auto oneTrack = [&hex] (const char* body) {
+        juce::MemoryOutputStream out;
+        out << hex ("4d546864 00000006 0000 0001 0060 4d54726b");
+        out.writeIntBigEndian ((int) hex (body).getSize());
+        out << hex (body);
+        return out.getMemoryBlock();
+    };
+    const Track notes { { 0, on (2, 60) }, { 384, off (2, 60) } }, shortNotes { { 0, on (2, 62) }, { 96, off (2, 62) } };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* said; // the song's last event, or the refusal
+    };
+    const Case cases[] = {
+        { "tracks that end at one tick: the later track's end", standardMidiFile ({ notes, { { 384, text() } } }),
+          "a meta event (End of Track) at tick 384 of track 2" },
+        { "format 2: the last track's end, however short", standardMidiFile ({ notes, shortNotes }, 96, 2),
+          "a meta event (End of Track) at tick 96 of track 2" },
+        { "a track without an End of Track: its last event, by running status", oneTrack ("00 91 39 64 60 39 00"),
+          "a channel message (Note off A2 Velocity 0 Channel 2) at tick 96 of track 1" },
+        { "a header that names no track", hex ("4d546864 00000006 0001 0000 0060"), "its header names no track" },
+    };
+
+    Files files;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MidiFileReader::Song song;
+        const auto file = files.write (c.bytes);
+        const auto problem = files.reader.read ("--midi", file, song);
+        EXPECT_EQ (problem ? problem->fromFirstOccurrenceOf (file.getFullPathName() + ": ", false, false) : song.describeLastEvent(),
+                   c.said);
     }
 }
 

@@ -160,7 +160,6 @@ TEST (Renderer, SongLengthFollowsTheTempoMapAndTheTimeDivision)
         { "smpte-25fps.mid", 2.5 },                     // frames, not beats: the tempo event is ignored
         { "meta-last.mid", 2.0 },                       // a text event after the last note counts
         { "escapes.mid", 1.5 },                         // escape and system exclusive events keep their place
-        { "no-tracks.mid", 0.0 },                       // the release alone
         { "rmid.rmi", 0.5 },                            // the song in a RIFF file
         { "long-header.mid", 0.5 },                     // a header longer than its six bytes
         { "other-chunks-and-trailing-bytes.mid", 0.5 }, // chunks of other kinds are skipped
@@ -175,6 +174,35 @@ TEST (Renderer, SongLengthFollowsTheTempoMapAndTheTimeDivision)
                    0);
         EXPECT_NEAR (readWave (out).getNumSamples(), (c.seconds + release + margin) * rate, 2.0);
     }
+}
+
+TEST (Renderer, SecondsBoundsAnySongAndASongOverAnHourWithoutItIsRefused)
+{
+    // A note from 0 to 0.5 s, and a second track whose End of Track falls at 3601 s.
+    WaveformFixture fixture;
+    fixture.addWave ("A", "Saw.wav", TestWaves::rampCycle());
+    const auto dir = fixture.getDirectory();
+    const auto out = dir.getChildFile ("out.wav");
+    const auto song = midiSeed ("refused-over-an-hour.mid").getFullPathName();
+    const juce::StringArray command { TAVREL_RENDER, "--out", out.getFullPathName(), "--midi", song, "--rate", "8000" };
+    const auto before = namesIn (dir);
+
+    auto outcome = run (command);
+    EXPECT_EQ (outcome.exitCode, 2);
+    ASSERT_EQ (outcome.lines.size(), 1) << outcome.lines.joinIntoString ("\n");
+    EXPECT_EQ (outcome.lines[0], "TavrelRender: --midi " + song
+                                     + ": lasts longer than 3600 s without --seconds: its last event, a meta event (End of Track) at tick "
+                                       "6913920 of track 2, falls at 3601.000 s");
+    EXPECT_EQ (namesIn (dir), before) << "nothing written";
+
+    auto bounded = command;
+    bounded.addArray ({ "--seconds", "10" });
+    outcome = run (bounded);
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.lines.joinIntoString ("\n");
+    const auto audio = readWave (out);
+    EXPECT_EQ (audio.getNumSamples(), 10 * 8000);
+    EXPECT_GT (rms (audio, 0.1, 0.45, 8000.0), 0.01) << "the note";
+    EXPECT_LT (rms (audio, 0.7, 10.0, 8000.0), 1e-4) << "and nothing after it";
 }
 
 TEST (Renderer, PlaysTheNotesAroundEscapeSysExAndMetaEvents)

@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
 #include <vector>
 
 // The one reader of MIDI files for the renderer: a Standard MIDI File, or a RIFF "RMID"
@@ -13,6 +14,10 @@
 // the file's bytes and a bound on their number, and keeps the channel messages alone:
 // system exclusive and escape events are skipped (the synthesiser takes no system
 // messages) and meta events only set the tempo and the song's length.
+//
+// A reader keeps its working storage (the events in ticks, the tempo map) from one file
+// to the next: allocated afresh, storage for the events of a large file costs more than
+// reading them when files come one after another. One thread reads with it at a time.
 class MidiFileReader
 {
 public:
@@ -23,12 +28,30 @@ public:
     {
         // Channel messages of whole bytes, time stamps in seconds, in time order. At one
         // tick each track keeps its own order, so a note of no length starts and ends
-        // and a pedal pressed before a key goes up holds it; and a track's note-offs
-        // before its first note-on there come before any track's note-ons, so a key
-        // that one track ends where another strikes it still sounds.
+        // and a pedal pressed before a key goes up holds it; but a note-on and then a
+        // note-off of a key the track holds from an earlier tick, whose next event there
+        // is a note-off too, swap, so a key struck again before its note-off sounds to
+        // its own. A track's events up to its note-offs before its first note-on at a
+        // tick come before any track's note-ons, so a key that one track ends where
+        // another strikes it still sounds; then the rest, track by track.
         std::vector<juce::MidiMessage> events;
         double seconds = 0.0; // when the file's last event of any kind falls
+
+        // That event, the last in the file of those at its time, by its first bytes: a
+        // channel message's status and data, or FF and a meta event's type, or F0 or F7.
+        struct LastEvent
+        {
+            juce::uint8 bytes[3] {};
+            juce::uint32 track = 0; // from 1; 0 when the song holds no event
+            juce::int64 tick = 0;   // in its track
+        } last;
+
+        // "a meta event (End of Track) at tick 960 of track 2", or nothing.
+        juce::String describeLastEvent() const;
     };
+
+    MidiFileReader();
+    ~MidiFileReader();
 
     // Ticks are seconds through the file's tempo events (120 beats per minute before
     // the first) for a division in ticks per beat; an SMPTE division counts frames (a
@@ -36,7 +59,14 @@ public:
     // Formats 0 and 1 play their tracks together on one tempo map, made of the tempo
     // events of every track; format 2's tracks are independent patterns that play one
     // after another, each on its own tempo map from 120 beats per minute. A file it
-    // cannot read gives a problem naming the option, the file and what is wrong, and an
-    // empty song. The song's storage serves the next file read into it.
-    static Problem read (const juce::String& option, const juce::File& file, Song& song);
+    // cannot read, or whose header names no track, gives a problem naming the option,
+    // the file and what is wrong, and an empty song. The song's storage serves the next
+    // file read into it.
+    Problem read (const juce::String& option, const juce::File& file, Song& song);
+
+private:
+    struct Storage;
+    std::unique_ptr<Storage> storage;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiFileReader)
 };
