@@ -354,6 +354,12 @@ TEST (MidiFile, KeepsEachTracksOwnOrderAtOneTickAndHandsKeysOnAcrossTracks)
           1.2,
           1.9,
           2.15 },
+        { "track 2 opens with Reset All Controllers on the master, which leaves track 1's first key sounding",
+          { { { 0, on (1, 57) }, { 192, off (1, 57) }, { 576, text() } }, { { 0, cc (1, 121, 0) } } },
+          "on 57, cc 121, off 57",
+          0.1,
+          0.9,
+          1.15 },
     };
 
     Files files;
